@@ -1,0 +1,10 @@
+add_library(kp_warnings INTERFACE)
+target_compile_options(kp_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                             -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+if(KALIPSON_WERROR)
+  target_compile_options(kp_warnings INTERFACE -Werror)
+endif()
+if(KALIPSON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,1 @@
+// The ncursesw terminal (placeholder until the terminal layer lands).

@@ -1,0 +1,27 @@
+// The terminal the program draws on and reads from. The ncursesw terminal
+// and the in-memory terminal of the tests implement it.
+#pragma once
+
+#include "platform/screen/cell_buffer.h"
+#include "platform/screen/event.h"
+
+enum class TScreenMode { Colour = 0, BlackWhite = 1, Monochrome = 2 };
+
+class TTerminal {
+ public:
+  virtual ~TTerminal() = default;
+
+  // Current size in cells.
+  virtual TPoint Size() const = 0;
+  virtual TScreenMode Mode() const = 0;
+  // Shows `screen`, writing only the cells that changed since the last
+  // frame. The cursor is shown at `cursor` when `cursorVisible`.
+  virtual void Flush(const TCellBuffer& screen, TPoint cursor, bool cursorVisible) = 0;
+  // Forgets what is on the terminal so that the next Flush writes every cell.
+  virtual void Invalidate() = 0;
+  // The next input event (key, mouse, resize); waits up to timeoutMs
+  // (0: do not wait, -1: wait for ever). False when none arrived.
+  virtual bool GetEvent(TEvent& event, int timeoutMs) = 0;
+  // Restores the terminal to the state before the program started.
+  virtual void Shutdown() = 0;
+};

@@ -1,0 +1,154 @@
+#include "platform/sys/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/sys/cp866.h"
+#include "platform/sys/names.h"
+
+namespace sys {
+
+DosCode DosErrorOf(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    default: return static_cast<DosCode>(100 + err);
+  }
+}
+
+TFile::~TFile() { Close(); }
+
+TFile::TFile(TFile&& other) noexcept : fd_(other.fd_), last_error_(other.last_error_) { other.fd_ = -1; }
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    last_error_ = other.last_error_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+DosCode TFile::OpenRead(std::string_view path) {
+  Close();
+  std::string disk = ResolvePath(path);
+  // O_NONBLOCK so that a FIFO named like a book cannot hang the open.
+  int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return last_error_ = DosErrorOf(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return last_error_ = 5;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = fd;
+  return last_error_ = 0;
+}
+
+DosCode TFile::Create(std::string_view path) {
+  Close();
+  std::string disk = DiskPath(path);
+  int fd = ::open(disk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return last_error_ = DosErrorOf(errno);
+  fd_ = fd;
+  return last_error_ = 0;
+}
+
+std::int64_t TFile::Read(void* buf, std::size_t n) {
+  if (fd_ < 0) {
+    last_error_ = 6;  // invalid handle
+    return -1;
+  }
+  auto* p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::read(fd_, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      last_error_ = DosErrorOf(errno);
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+DosCode TFile::Write(const void* buf, std::size_t n) {
+  if (fd_ < 0) return last_error_ = 6;
+  const auto* p = static_cast<const char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::write(fd_, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return last_error_ = DosErrorOf(errno);
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+DosCode TFile::Seek(std::int64_t offset) {
+  if (fd_ < 0) return last_error_ = 6;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return last_error_ = DosErrorOf(errno);
+  return 0;
+}
+
+std::int64_t TFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+DosCode TFile::Flush() {
+  if (fd_ < 0) return last_error_ = 6;
+  if (::fsync(fd_) != 0 && errno != EINVAL) return last_error_ = DosErrorOf(errno);
+  return 0;
+}
+
+DosCode TFile::Close() {
+  if (fd_ < 0) return 0;
+  int r = ::close(fd_);
+  fd_ = -1;
+  if (r != 0) return last_error_ = DosErrorOf(errno);
+  return 0;
+}
+
+std::string DiskPath(std::string_view path) { return cp866::ToUtf8(path); }
+
+DosCode RenameFile(std::string_view from, std::string_view to) {
+  if (std::rename(DiskPath(from).c_str(), DiskPath(to).c_str()) != 0) return DosErrorOf(errno);
+  return 0;
+}
+
+DosCode RemoveFile(std::string_view path) {
+  if (::unlink(DiskPath(path).c_str()) != 0) return DosErrorOf(errno);
+  return 0;
+}
+
+DosCode WriteFileAtomically(std::string_view path, std::string_view data) {
+  std::string temp = std::string(path) + ".new";
+  TFile out;
+  if (DosCode e = out.Create(temp)) return e;
+  DosCode e = out.Write(data.data(), data.size());
+  if (e == 0) e = out.Flush();
+  if (DosCode c = out.Close(); e == 0) e = c;
+  if (e == 0) e = RenameFile(temp, path);
+  if (e != 0) RemoveFile(temp);
+  return e;
+}
+
+}  // namespace sys

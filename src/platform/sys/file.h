@@ -1,0 +1,64 @@
+// File access with DOS error codes. Paths are CP866 texts; DiskPath() turns
+// them into the names on disk. Errors are values: every operation gives 0 or
+// a DOS error code (2 not found, 3 path not found, 4 too many open files,
+// 5 access denied; other errno values keep distinct numbers above 100).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+using DosCode = std::uint16_t;
+
+// The DOS error code of an errno value.
+DosCode DosErrorOf(int err);
+
+class TFile {
+ public:
+  TFile() = default;
+  ~TFile();
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+  TFile(TFile&& other) noexcept;
+  TFile& operator=(TFile&& other) noexcept;
+
+  // Opens a regular file for reading. A directory, FIFO, socket or device
+  // gives 5 (access denied) without blocking.
+  DosCode OpenRead(std::string_view path);
+  // Creates (or truncates) a file for writing.
+  DosCode Create(std::string_view path);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to n bytes; gives the count (0 at the end) or -1 on error.
+  std::int64_t Read(void* buf, std::size_t n);
+  // Writes all n bytes; 0 or an error code (a full disk gives its code).
+  DosCode Write(const void* buf, std::size_t n);
+  DosCode Seek(std::int64_t offset);
+  // Size in bytes, or -1 on error.
+  std::int64_t Size() const;
+  // Pushes written data to the disk.
+  DosCode Flush();
+  DosCode Close();
+  // Code of the last failed operation.
+  DosCode LastError() const { return last_error_; }
+
+ private:
+  int fd_ = -1;
+  DosCode last_error_ = 0;
+};
+
+// The name on disk of a CP866 path (resolution of the last component by the
+// directory-name rules lives in names.h).
+std::string DiskPath(std::string_view path);
+
+DosCode RenameFile(std::string_view from, std::string_view to);
+DosCode RemoveFile(std::string_view path);
+
+// Writes `data` to `path` safely: a new file beside it, flushed, then renamed
+// over the old one. On any failure the old file is left whole.
+DosCode WriteFileAtomically(std::string_view path, std::string_view data);
+
+}  // namespace sys
