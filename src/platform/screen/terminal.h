@@ -25,3 +25,9 @@ class TTerminal {
   // Restores the terminal to the state before the program started.
   virtual void Shutdown() = 0;
 };
+
+// Set by SIGINT, SIGTERM, SIGHUP, Ctrl-C or a terminal that went away: the
+// program is to end as Quit does (books remembered, state saved). Safe to
+// call from a signal handler.
+void RequestTermination();
+bool TerminationRequested();

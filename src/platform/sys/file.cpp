@@ -129,6 +129,21 @@ DosCode TFile::Close() {
 
 std::string DiskPath(std::string_view path) { return cp866::ToUtf8(path); }
 
+DosCode GetFileAttr(std::string_view path, std::uint16_t& attr) {
+  attr = 0;
+  struct stat st {};
+  if (path.empty() || ::stat(ResolvePath(path).c_str(), &st) != 0) return path.empty() ? 2 : DosErrorOf(errno);
+  if (S_ISDIR(st.st_mode)) {
+    attr = faDirectory;
+  } else if (S_ISREG(st.st_mode)) {
+    attr = faArchive;
+  } else {
+    attr = faDevice;
+  }
+  if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
+  return 0;
+}
+
 DosCode RenameFile(std::string_view from, std::string_view to) {
   if (std::rename(DiskPath(from).c_str(), DiskPath(to).c_str()) != 0) return DosErrorOf(errno);
   return 0;

@@ -54,6 +54,15 @@ class TFile {
 // directory-name rules lives in names.h).
 std::string DiskPath(std::string_view path);
 
+// DOS file attributes.
+enum : std::uint16_t {
+  faReadOnly = 0x01, faHidden = 0x02, faSystem = 0x04, faVolumeId = 0x08,
+  faDirectory = 0x10, faArchive = 0x20,
+  faDevice = 0x40,  // FIFO, socket or device: never a book
+};
+// Attributes of a path (its last component resolved); 0 or a DOS code.
+DosCode GetFileAttr(std::string_view path, std::uint16_t& attr);
+
 DosCode RenameFile(std::string_view from, std::string_view to);
 DosCode RemoveFile(std::string_view path);
 
