@@ -1,0 +1,42 @@
+#include "library/book_record.h"
+
+#include <utility>
+
+#include "util/file_names.h"
+#include "util/text.h"
+
+TBookRecord::TBookRecord(std::string_view file_name, std::string_view directory, std::string_view description,
+                         std::int32_t top_line, TBookmarkListPtr bookmarks)
+    : FileName(CutText(file_name, kFileNameMax)),
+      Directory(CutText(directory, kDirectoryMax)),
+      Description(CutText(description, kDescriptionMax)),
+      TopLine(top_line),
+      Bookmarks(bookmarks ? std::move(bookmarks) : std::make_shared<TBookmarkList>()),
+      Exists(FileExists(Directory + FileName)) {}
+
+TBookRecord::TBookRecord(TStream& s)
+    : FileName(CutText(s.GetString(), kFileNameMax)),
+      Directory(CutText(s.GetString(), kDirectoryMax)),
+      Description(CutText(s.GetString(), kDescriptionMax)),
+      TopLine(s.ReadInt32()) {
+  // A stored 0 means no list; the record still gets one of its own.
+  std::unique_ptr<TBookmarkList> list = ReadObjectAs<TBookmarkList>(s);
+  Bookmarks = list ? TBookmarkListPtr(std::move(list)) : std::make_shared<TBookmarkList>();
+  Exists = s.Ok() && FileExists(Directory + FileName);
+}
+
+TBookRecord::~TBookRecord() {
+  if (Entry != nullptr && Entry->Book == this) Entry->Book = nullptr;
+}
+
+void TBookRecord::Store(TStream& s) const {
+  s.PutString(FileName);
+  s.PutString(Directory);
+  s.PutString(Description);
+  s.WriteInt32(TopLine);
+  WriteObject(s, Bookmarks.get());
+}
+
+// The program never stores empty positions; a foreign one is dropped so that
+// every user of RecentBooks may take its records as present.
+TBookList::TBookList(TStream& s) : TCollection<TBookRecord>(s) { Pack(); }

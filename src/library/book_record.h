@@ -1,0 +1,50 @@
+// A remembered book: where it lives, where reading stopped, its bookmarks.
+// RecentBooks' type is TBookList.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/bookmark.h"
+#include "library/file_entry.h"
+#include "platform/stream/collection.h"
+
+inline constexpr std::uint16_t kBookRecordType = 150;
+inline constexpr std::uint16_t kBookListType = 151;
+// POSIX paths are long, and a cut directory would name another place, so the
+// record keeps what a stored string can hold.
+inline constexpr std::size_t kDirectoryMax = 255;
+
+class TBookRecord : public TStreamable {
+ public:
+  // A null list gives the record an empty one of its own. Exists is tested
+  // here, once.
+  TBookRecord(std::string_view file_name, std::string_view directory, std::string_view description,
+              std::int32_t top_line, TBookmarkListPtr bookmarks);
+  explicit TBookRecord(TStream& s);  // stream constructor
+  TBookRecord(const TBookRecord&) = delete;
+  TBookRecord& operator=(const TBookRecord&) = delete;
+  // Clears the back link of its entry; the bookmark list lives on while a
+  // view still holds it.
+  ~TBookRecord() override;
+
+  std::uint16_t TypeNumber() const override { return kBookRecordType; }
+  void Store(TStream& s) const override;
+
+  std::string FileName;         // at most 12 bytes
+  std::string Directory;        // at most 255 bytes, ending in '/'
+  std::string Description;      // at most 80 bytes
+  std::int32_t TopLine = 0;     // line at the top of the window when closed, from 0
+  TFileEntry* Entry = nullptr;  // the FileList entry of the same name; not owned
+  TBookmarkListPtr Bookmarks;   // never null
+  bool Exists = false;          // Directory + FileName was a file when made or loaded
+};
+
+class TBookList : public TCollection<TBookRecord> {
+ public:
+  TBookList(std::int16_t limit, std::int16_t delta) : TCollection<TBookRecord>(limit, delta) {}
+  explicit TBookList(TStream& s);  // stream constructor
+  std::uint16_t TypeNumber() const override { return kBookListType; }
+};
