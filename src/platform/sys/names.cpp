@@ -1,9 +1,333 @@
 #include "platform/sys/names.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_set>
+
+#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
 
 namespace sys {
 
-std::string ResolvePath(std::string_view path) { return DiskPath(path); }
+char FoldChar(char c) {
+  auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
+  if (b >= 0xA0 && b <= 0xAF) return static_cast<char>(b - 32);
+  if (b >= 0xE0 && b <= 0xEF) return static_cast<char>(b - 80);
+  return c;
+}
+
+std::string FoldText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = FoldChar(c);
+  return out;
+}
+
+namespace {
+
+bool IsNameChar(unsigned char c) {
+  if (c >= 128) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool AllNameChars(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return IsNameChar(static_cast<unsigned char>(c)); });
+}
+
+bool Lossless(std::string_view disk, const std::string& shown) { return cp866::ToUtf8(shown) == disk; }
+
+}  // namespace
+
+bool IsShortName(std::string_view name) {
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > 8 || !AllNameChars(base)) return false;
+  if (dot == std::string_view::npos) return true;
+  std::string_view ext = name.substr(dot + 1);
+  return !ext.empty() && ext.size() <= 3 && AllNameChars(ext);
+}
+
+std::string DisplayName(std::string_view diskName) { return cp866::FromUtf8(diskName, '?'); }
+
+bool MatchesMask(std::string_view mask, std::string_view name) {
+  // Table of "mask[i..] matches name[j..]", filled from the ends backwards.
+  const std::size_t m = mask.size();
+  const std::size_t n = name.size();
+  const bool nameHasDot = name.find('.') != std::string_view::npos;
+  std::vector<char> next(n + 1, 0);
+  std::vector<char> cur(n + 1, 0);
+  next[n] = 1;  // empty mask matches the empty rest
+  // onlyWild[i]: mask[i..] is made of '*' and '?' alone.
+  bool onlyWild = true;
+  for (std::size_t i = m; i-- > 0;) {
+    const char mc = mask[i];
+    for (std::size_t j = n + 1; j-- > 0;) {
+      bool ok = false;
+      if (mc == '*') {
+        ok = next[j] || (j < n && cur[j + 1]);
+      } else if (mc == '?') {
+        // One character, but never the dot; at a dot or the end it matches nothing.
+        if (j < n && name[j] != '.') ok = next[j + 1];
+        if (!ok && (j == n || name[j] == '.')) ok = next[j];
+      } else if (mc == '.') {
+        if (j < n && name[j] == '.') ok = next[j + 1];
+        // A name without a dot has an empty extension: "A.*" and "*." match "A".
+        if (!ok && j == n && !nameHasDot && onlyWild) ok = true;
+      } else {
+        ok = j < n && FoldChar(mc) == FoldChar(name[j]) && next[j + 1];
+      }
+      cur[j] = ok ? 1 : 0;
+    }
+    if (mc != '*' && mc != '?') onlyWild = false;
+    std::swap(next, cur);
+  }
+  return next[0] != 0;
+}
+
+namespace {
+
+// Characters of a generated short name: capitals, '_' for what 8.3 cannot hold.
+std::string ShortChars(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' || c == '.') continue;
+    char u = FoldChar(c);
+    out += IsNameChar(static_cast<unsigned char>(u)) ? u : '_';
+  }
+  return out;
+}
+
+struct TGenerator {
+  std::unordered_set<std::string>& taken;
+  std::unordered_map<std::string, unsigned> nextNumber;
+
+  std::string Make(std::string_view disk) {
+    std::string shown = cp866::FromUtf8(disk, '_');
+    std::string_view s = shown;
+    while (!s.empty() && s.front() == '.') s.remove_prefix(1);
+    std::size_t dot = s.rfind('.');
+    std::string base = ShortChars(s.substr(0, dot));
+    std::string ext = dot == std::string_view::npos ? std::string() : ShortChars(s.substr(dot + 1));
+    if (base.empty()) base = "_";
+    if (ext.size() > 3) ext.resize(3);
+    if (base.size() > 6) base.resize(6);
+    std::string key = base + '.' + ext;
+    unsigned& number = nextNumber[key];
+    for (++number; number < 10000000; ++number) {
+      std::string tail = "~" + std::to_string(number);
+      std::string name = base.substr(0, std::min(base.size(), 8 - tail.size())) + tail;
+      if (!ext.empty()) name += '.' + ext;
+      if (taken.insert(name).second) return name;
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+std::vector<TNameEntry> AssignShortNames(std::vector<std::string> diskNames) {
+  std::sort(diskNames.begin(), diskNames.end());
+  diskNames.erase(std::unique(diskNames.begin(), diskNames.end()), diskNames.end());
+  std::vector<TNameEntry> out(diskNames.size());
+  std::unordered_set<std::string> taken;
+  taken.reserve(diskNames.size() * 2);
+  // First the names that are their own short names, so that a generated
+  // alias never takes a name that a real file carries.
+  for (std::size_t i = 0; i < diskNames.size(); ++i) {
+    out[i].DiskName = std::move(diskNames[i]);
+    std::string shown = DisplayName(out[i].DiskName);
+    std::string upper = FoldText(shown);
+    if (Lossless(out[i].DiskName, shown) && IsShortName(upper) && taken.insert(upper).second)
+      out[i].ShortName = std::move(upper);
+  }
+  TGenerator gen{taken, {}};
+  for (auto& e : out) {
+    if (!e.ShortName.empty()) continue;
+    e.ShortName = gen.Make(e.DiskName);
+    e.LongName = DisplayName(e.DiskName);
+    if (e.LongName.size() > 255) e.LongName.resize(255);
+  }
+  return out;
+}
+
+TDirNames::TDirNames(std::vector<TNameEntry> entries) : entries_(std::move(entries)) {
+  short_.reserve(entries_.size());
+  long_.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!entries_[i].ShortName.empty()) short_.emplace(entries_[i].ShortName, i);
+    if (!entries_[i].LongName.empty()) long_.emplace(FoldText(entries_[i].LongName), i);  // first in byte order wins
+  }
+}
+
+const TNameEntry* TDirNames::Lookup(std::string_view name) const {
+  std::string key(name);
+  // A short name as the program itself lists it always opens its own file,
+  // even when another file's long name folds to the same text.
+  if (auto it = short_.find(key); it != short_.end()) return &entries_[it->second];
+  key = FoldText(name);
+  if (auto it = long_.find(key); it != long_.end()) return &entries_[it->second];
+  if (auto it = short_.find(key); it != short_.end()) return &entries_[it->second];
+  return nullptr;
+}
+
+const TNameEntry* TDirNames::OfDiskName(std::string_view diskName) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), diskName,
+                             [](const TNameEntry& e, std::string_view n) { return e.DiskName < n; });
+  return it != entries_.end() && it->DiskName == diskName ? &*it : nullptr;
+}
+
+namespace {
+
+struct TCacheSlot {
+  std::string dir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  bool settled = false;  // unchanged long enough before it was read
+  std::shared_ptr<const TDirNames> names;
+  unsigned long long used = 0;
+};
+
+constexpr std::size_t kCacheSlots = 8;
+// Longer than the time granularity of any file system in use (FAT has 2 s).
+constexpr long kSettleSeconds = 3;
+
+struct TCache {
+  std::vector<TCacheSlot> slots;
+  unsigned long long clock = 0;
+  int holds = 0;
+};
+
+TCache& Cache() {
+  static TCache cache;
+  return cache;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+TNameCacheHold::TNameCacheHold() { ++Cache().holds; }
+TNameCacheHold::~TNameCacheHold() { --Cache().holds; }
+
+std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosCode& err) {
+  err = 0;
+  const std::string open = diskDir.empty() ? std::string(".") : diskDir;
+  struct stat st {};
+  if (::stat(open.c_str(), &st) != 0) {
+    err = errno == ENOENT ? 3 : DosErrorOf(errno);
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    err = 3;
+    return nullptr;
+  }
+  TCache& cache = Cache();
+  for (auto& slot : cache.slots) {
+    if (slot.dir == diskDir && slot.dev == st.st_dev && slot.ino == st.st_ino && SameTime(slot.mtime, st.st_mtim) &&
+        (slot.settled || cache.holds > 0)) {
+      slot.used = ++cache.clock;
+      return slot.names;
+    }
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  DIR* d = ::opendir(open.c_str());
+  if (d == nullptr) {
+    err = errno == ENOENT ? 3 : DosErrorOf(errno);
+    return nullptr;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  ::closedir(d);
+  auto result = std::make_shared<const TDirNames>(AssignShortNames(std::move(names)));
+
+  TCacheSlot* slot = nullptr;
+  for (auto& s : cache.slots)
+    if (s.dir == diskDir) slot = &s;
+  if (slot == nullptr && cache.slots.size() < kCacheSlots) slot = &cache.slots.emplace_back();
+  if (slot == nullptr)
+    slot = &*std::min_element(cache.slots.begin(), cache.slots.end(),
+                              [](const TCacheSlot& a, const TCacheSlot& b) { return a.used < b.used; });
+  slot->dir = diskDir;
+  slot->dev = st.st_dev;
+  slot->ino = st.st_ino;
+  slot->mtime = st.st_mtim;
+  slot->settled = st.st_mtim.tv_sec + kSettleSeconds < now.tv_sec;
+  slot->names = result;
+  slot->used = ++cache.clock;
+  return result;
+}
+
+namespace {
+
+bool Exists(const std::string& disk) {
+  struct stat st {};
+  return ::lstat(disk.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+  std::string plain = DiskPath(path);
+  if (path.empty() || Exists(plain)) return plain;
+  // The last component, ignoring one trailing '/'.
+  std::string_view body = path;
+  std::string_view trail;
+  if (body.size() > 1 && body.back() == '/') {
+    body.remove_suffix(1);
+    trail = "/";
+  }
+  std::size_t slash = body.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? body : body.substr(slash + 1);
+  std::string dir;
+  if (slash == 0) {
+    dir = "/";
+  } else if (slash != std::string_view::npos) {
+    dir = ResolvePath(body.substr(0, slash)) + "/";
+  }
+  if (name.empty() || name == "." || name == "..") return dir + DiskPath(name) + std::string(trail);
+  DosCode err = 0;
+  auto names = DirectoryNames(dir, err);
+  const TNameEntry* hit = names ? names->Lookup(name) : nullptr;
+  return dir + (hit ? hit->DiskName : DiskPath(name)) + std::string(trail);
+}
+
+std::string DisplayPath(std::string_view diskPath) {
+  std::string out;
+  std::string diskSoFar;
+  std::size_t i = 0;
+  while (i < diskPath.size()) {
+    std::size_t slash = diskPath.find('/', i);
+    if (slash == i) {
+      out += '/';
+      diskSoFar += '/';
+      ++i;
+      continue;
+    }
+    std::size_t end = slash == std::string_view::npos ? diskPath.size() : slash;
+    std::string_view comp = diskPath.substr(i, end - i);
+    std::string shown = DisplayName(comp);
+    if (!Lossless(comp, shown)) {
+      DosCode err = 0;
+      auto names = DirectoryNames(diskSoFar, err);
+      const TNameEntry* e = names ? names->OfDiskName(comp) : nullptr;
+      if (e != nullptr && !e->ShortName.empty()) shown = e->ShortName;
+    }
+    out += shown;
+    diskSoFar += comp;
+    i = end;
+  }
+  return out;
+}
 
 }  // namespace sys

@@ -2,16 +2,94 @@
 // DOS long-name volume: every real name has a short 8.3 alias, and a path's
 // last component resolves to the exact name, else a long name without regard
 // to case, else a short name.
+//
+// Real names on disk are UTF-8 bytes; the program sees them in CP866. A name
+// whose CP866 upper-case form is a valid 8.3 name has that form as its short
+// name and no long name of its own. Every other name gets a generated short
+// name (up to six characters, "~", a number, up to three of the extension),
+// assigned in byte order of the real names, and keeps its real name as its
+// long name.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace sys {
 
-// The real path on disk (UTF-8) for a CP866 path, resolving its last
-// component. When nothing matches, the plain conversion is given, so that
-// the caller's open reports "not found".
+using DosCode = std::uint16_t;
+
+// CP866 capitals: Latin a-z and Cyrillic а-я; every other byte (ё too) stays.
+char FoldChar(char c);
+std::string FoldText(std::string_view text);
+
+// True when `name` (CP866) is a valid 8.3 name exactly as written: one to
+// eight name characters, optionally a dot and one to three more.
+bool IsShortName(std::string_view name);
+
+// A UTF-8 name on disk as the program shows it: characters CP866 cannot show
+// become "?".
+std::string DisplayName(std::string_view diskName);
+
+// DOS wildcard match (`*`, `?`, `*.*`, `*.`) without regard to case.
+bool MatchesMask(std::string_view mask, std::string_view name);
+
+struct TNameEntry {
+  std::string DiskName;   // the real name, bytes as on disk
+  std::string ShortName;  // CP866 8.3 alias; empty only when no alias was left
+  std::string LongName;   // CP866 long name; empty when the real name is its own short name
+};
+
+// The aliases of a set of real names, in byte order of the real names.
+std::vector<TNameEntry> AssignShortNames(std::vector<std::string> diskNames);
+
+// The names of one directory with their look-ups.
+class TDirNames {
+ public:
+  explicit TDirNames(std::vector<TNameEntry> entries);
+  const std::vector<TNameEntry>& Entries() const { return entries_; }
+  // The entry a CP866 name opens (no exact disk name involved): the short
+  // name as written, else a long name without regard to case, else a short
+  // name without regard to case. Null when none.
+  const TNameEntry* Lookup(std::string_view name) const;
+  // The entry of a real name, or null.
+  const TNameEntry* OfDiskName(std::string_view diskName) const;
+
+ private:
+  std::vector<TNameEntry> entries_;
+  std::unordered_map<std::string, std::size_t> short_;
+  std::unordered_map<std::string, std::size_t> long_;
+};
+
+// The names of a directory given by its disk path ("" for the current
+// directory). Kept in a small cache while the directory is unchanged; an
+// error gives null with the DOS code in `err` (3 when it does not exist).
+std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosCode& err);
+
+// While one of these lives, cached names are trusted as long as the
+// directory's modification time is the same; outside, only directories that
+// have not changed for a few seconds are (a change within the file system's
+// time granularity would otherwise go unseen). A scan holds one.
+class TNameCacheHold {
+ public:
+  TNameCacheHold();
+  ~TNameCacheHold();
+  TNameCacheHold(const TNameCacheHold&) = delete;
+  TNameCacheHold& operator=(const TNameCacheHold&) = delete;
+};
+
+// The real path on disk (UTF-8) for a CP866 path, resolving each component
+// that does not exist as written. When nothing matches, the plain conversion
+// is given, so that the caller's open reports "not found".
 std::string ResolvePath(std::string_view path);
+
+// A real path on disk as the program shows it (CP866): components CP866 can
+// show keep their names, others appear as their short names, so that the
+// text resolves back to the same directory.
+std::string DisplayPath(std::string_view diskPath);
 
 }  // namespace sys

@@ -1,0 +1,105 @@
+#include "platform/sys/directory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/sys/cp866.h"
+#include "platform/sys/file.h"
+
+namespace sys {
+
+std::string GetCurrentDir() {
+  std::string buf(4096, '\0');
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1U << 20)) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(buf.find('\0'));
+  std::string shown = DisplayPath(buf);
+  if (shown.empty() || shown.back() != '/') shown += '/';
+  return shown;
+}
+
+DosCode SetCurrentDir(std::string_view path) {
+  if (path.empty()) return 3;
+  std::string disk = ResolvePath(path);
+  if (::chdir(disk.c_str()) != 0) return errno == ENOENT || errno == ENOTDIR ? 3 : DosErrorOf(errno);
+  return 0;
+}
+
+std::vector<std::string> ListSubdirectories(std::string_view dir) {
+  std::vector<std::string> out;
+  std::string disk = dir.empty() ? std::string() : ResolvePath(dir);
+  if (!disk.empty() && disk.back() != '/') disk += '/';
+  DosCode err = 0;
+  auto names = DirectoryNames(disk, err);
+  if (!names) return out;
+  for (const auto& e : names->Entries()) {
+    struct stat st {};
+    if (::stat((disk + e.DiskName).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    // The real name where CP866 can show it; else the short name, which
+    // opens again where a name with "?" would not.
+    std::string shown = DisplayName(e.DiskName);
+    out.push_back(cp866::ToUtf8(shown) == e.DiskName ? shown : e.ShortName);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool longNames, TFoundEntry& found) {
+  names_.reset();
+  pos_ = 0;
+  attrMask_ = attrMask;
+  longNames_ = longNames;
+  std::size_t slash = pattern.rfind('/');
+  std::string_view dir = slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);
+  mask_ = std::string(slash == std::string_view::npos ? pattern : pattern.substr(slash + 1));
+  if (dir.empty()) {
+    diskDir_.clear();
+  } else if (dir == "/") {
+    diskDir_.assign(1, '/');  // not = "/": gcc 12 warns falsely (-Wrestrict)
+  } else {
+    diskDir_ = ResolvePath(dir.substr(0, dir.size() - 1)) + "/";
+  }
+  if (mask_.empty()) return 2;
+  DosCode err = 0;
+  names_ = DirectoryNames(diskDir_, err);
+  if (!names_) return err;
+  DosCode r = Next(found);
+  return r == 18 ? 2 : r;
+}
+
+DosCode TDirSearch::Next(TFoundEntry& found) {
+  if (!names_) return 18;
+  const auto& entries = names_->Entries();
+  while (pos_ < entries.size()) {
+    const TNameEntry& e = entries[pos_++];
+    if (e.ShortName.empty()) continue;
+    bool match = MatchesMask(mask_, e.ShortName) || (longNames_ && !e.LongName.empty() && MatchesMask(mask_, e.LongName));
+    if (!match) continue;
+    struct stat st {};
+    if (::stat((diskDir_ + e.DiskName).c_str(), &st) != 0) continue;
+    std::uint16_t attr = 0;
+    if (S_ISDIR(st.st_mode)) {
+      attr = faDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+      attr = faArchive;
+    } else {
+      continue;
+    }
+    if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
+    if (e.DiskName.front() == '.') attr |= faHidden;
+    if ((attr & (faHidden | faSystem | faDirectory) & ~attrMask_) != 0) continue;
+    found.ShortName = e.ShortName;
+    found.LongName = longNames_ ? e.LongName : std::string();
+    found.Attr = attr;
+    found.Size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+  return 18;
+}
+
+}  // namespace sys

@@ -1,0 +1,56 @@
+#include "platform/sys/program_path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/sys/names.h"
+
+namespace sys {
+
+std::string ProgramPath() {
+  std::string buf(4096, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return {};
+  buf.resize(static_cast<std::size_t>(n));
+  return DisplayPath(buf);
+}
+
+namespace {
+
+bool Writable(const std::string& disk) {
+  struct stat st {};
+  return ::stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(disk.c_str(), W_OK | X_OK) == 0;
+}
+
+// mkdir -p; true when the directory exists at the end.
+bool MakeDirectories(const std::string& disk) {
+  for (std::size_t i = 1; i <= disk.size(); ++i) {
+    if (i < disk.size() && disk[i] != '/') continue;
+    std::string part = disk.substr(0, i);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return Writable(disk);
+}
+
+}  // namespace
+
+std::string StateFileDirectory(std::string_view programDir) {
+  std::string dir(programDir);
+  if (!dir.empty() && Writable(ResolvePath(dir))) return dir;
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.local/state";
+  }
+  if (base.empty()) return dir;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string state = base + "/kalipson";
+  if (!MakeDirectories(state)) return dir;
+  return DisplayPath(state);
+}
+
+}  // namespace sys
