@@ -26,8 +26,8 @@ class TCellBuffer {
   int Height() const { return height_; }
 
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-  TCell& At(int x, int y) { return cells_[static_cast<std::size_t>(y * width_ + x)]; }
-  const TCell& At(int x, int y) const { return cells_[static_cast<std::size_t>(y * width_ + x)]; }
+  TCell& At(int x, int y) { return cells_[Index(x, y)]; }
+  const TCell& At(int x, int y) const { return cells_[Index(x, y)]; }
   // Writes cells at (x, y), clipped to the buffer.
   void Put(int x, int y, const TCell* cells, int count);
   void Fill(const TCell& cell);
@@ -39,6 +39,9 @@ class TCellBuffer {
   std::string RowAttrs(int y) const;
 
  private:
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  }
   int width_ = 0;
   int height_ = 0;
   std::vector<TCell> cells_;

@@ -113,7 +113,7 @@ void TApplication::HandleEvent(TEvent& event) {
   if (event.What == evKeyDown) {
     std::uint16_t k = event.KeyDown.KeyCode;
     if (k >= kbAlt1 && k <= kbAlt9) {
-      auto n = static_cast<long>(((k - kbAlt1) >> 8) + 1);
+      long n = ((k - kbAlt1) >> 8) + 1;
       TEvent e = TEvent::Broadcast(cmSelectWindowNum);
       e.Message.InfoLong = n;
       if (DeskTop != nullptr) DeskTop->HandleEvent(e);
