@@ -60,6 +60,7 @@ std::uint16_t AltCodeOfChar(std::uint8_t ch) {
   if (ch == '0') return kbAlt0;
   if (ch == '-') return kbAltMinus;
   if (ch == '=') return kbAltEqual;
+  if (ch == 0xF0 || ch == 0xF1) return kbAltBackquote;  // Ё, ё
   if (ch >= 128) {
     ch = LatinKeyOfCyrillic(ch);
     if (ch == 0) return 0;

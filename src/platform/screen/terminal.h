@@ -7,6 +7,13 @@
 
 enum class TScreenMode { Colour = 0, BlackWhite = 1, Monochrome = 2 };
 
+// Cells a flush wrote to the terminal and cells it left alone because the
+// terminal already showed them.
+struct TFlushCounts {
+  long Written = 0;
+  long Skipped = 0;
+};
+
 class TTerminal {
  public:
   virtual ~TTerminal() = default;
@@ -20,10 +27,14 @@ class TTerminal {
   // Forgets what is on the terminal so that the next Flush writes every cell.
   virtual void Invalidate() = 0;
   // The next input event (key, mouse, resize); waits up to timeoutMs
-  // (0: do not wait, -1: wait for ever). False when none arrived.
+  // (0: do not wait, -1: wait for ever). False when none arrived, and at
+  // once when termination was requested. After evResize, Size() gives the
+  // new size.
   virtual bool GetEvent(TEvent& event, int timeoutMs) = 0;
   // Restores the terminal to the state before the program started.
   virtual void Shutdown() = 0;
+  // What the last Flush wrote and skipped.
+  virtual TFlushCounts LastFlushCounts() const { return {}; }
 };
 
 // Set by SIGINT, SIGTERM, SIGHUP, Ctrl-C or a terminal that went away: the
