@@ -1,0 +1,60 @@
+// The state file: colours, masks, options, the remembered books and the
+// input histories, kept between runs. Layout (integers little-endian,
+// strings a length byte and the bytes): the signature string, the palette
+// string, BookMasks, DescriptionMasks, RecentLimit (int16), UseLongNames,
+// ShowFileNames, SingleWindow (a byte each), OpenBookCount (int16),
+// RecentBooks as a stored object (type 151), the history size (uint16) and
+// that many bytes of the history buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+
+inline constexpr std::string_view kStateFileName = "KALIPSON.DAT";
+inline constexpr std::string_view kStateSignature = "KALIPSON v3.0";
+inline constexpr std::size_t kPaletteSize = 135;
+inline constexpr std::size_t kHistorySize = 1024;
+
+// The settings the file carries besides RecentBooks, which LoadState and
+// SaveState take from the program-wide list itself. The application copies
+// them from and to its own fields, RecentLimit, ShowFileNames, its palette
+// and the history buffer.
+struct TStateSettings {
+  std::string Palette;  // one attribute per palette entry, at most 135
+  std::string BookMasks;
+  std::string DescriptionMasks;
+  std::int16_t RecentLimit = 50;
+  bool UseLongNames = false;
+  bool ShowFileNames = true;
+  bool SingleWindow = false;
+  std::int16_t OpenBookCount = 0;
+  std::string History;  // the used part of the history buffer, at most 1024 bytes
+};
+
+enum class TStateLoad {
+  Missing,  // no such file: the first-run defaults were set
+  Foreign,  // another signature, or unreadable: nothing changed
+  Loaded,   // read in full
+  Damaged,  // valid signature, but the data broke off or made no sense
+};
+
+// Reads the state file into `settings` and RecentBooks. Call it with the
+// settings as they are before loading (the built-in palette among them).
+// A damaged file keeps what was read before the damage:
+// - the palette, masks, flags and counts read in full; masks and flags the
+//   file never reached get the first-run defaults, so a cut file never
+//   leaves the listing empty;
+// - a stored palette shorter than 135 entries replaces only its first ones,
+//   a longer one is cut to 135;
+// - RecentBooks only when the whole stored list was read, else the list
+//   made at start-up stays;
+// - the history only when its size is at most 1024 and every byte is there.
+TStateLoad LoadState(std::string_view path, TStateSettings& settings);
+
+// Writes the state file whole or not at all: the file is built in memory
+// and put in place safely, so a failed save (read-only directory, full disk)
+// leaves the old file as it was. True when the new file is in place.
+bool SaveState(std::string_view path, const TStateSettings& settings);
