@@ -277,6 +277,13 @@ void TView::PutEvent(const TEvent& event) {
 bool TView::MouseEvent(TEvent& event, std::uint16_t mask) {
   do {
     GetEvent(event);
+    // A quit request (a signal, a closed terminal) ends the wait as a
+    // release would, and stays queued for the loop; otherwise a drag would
+    // wait for ever for a release that never comes.
+    if (event.What == evCommand && event.Message.Command == cmQuit) {
+      PutEvent(event);
+      return false;
+    }
   } while ((event.What & (mask | evMouseUp)) == 0);
   return event.What != evMouseUp;
 }

@@ -1,0 +1,135 @@
+#include "platform/views/window.h"
+
+#include <algorithm>
+
+#include "platform/screen/keys.h"
+#include "platform/views/frame.h"
+#include "platform/views/scroll_bar.h"
+
+namespace {
+constexpr std::size_t kMaxTitle = 255;
+// Smallest window that keeps its frame, bars and interior apart; a window
+// following a smaller owner keeps this size and is clipped.
+constexpr TPoint kMinWindowSize{16, 6};
+}  // namespace
+
+TWindow::TWindow(const TRect& bounds, std::string_view title, int number)
+    : TGroup(bounds), Title(title.substr(0, std::min(title.size(), kMaxTitle))), Number(number) {
+  State |= sfShadow;
+  Options |= ofSelectable | ofTopSelect;
+  InsertFrame();
+}
+
+void TWindow::InsertFrame() {
+  if (Frame != nullptr) return;
+  Frame = InitFrame(GetExtent());
+  if (Frame != nullptr) InsertAbove(Frame, nullptr);
+}
+
+TFrame* TWindow::InitFrame(TRect bounds) { return new TFrame(bounds); }
+
+std::string TWindow::GetTitle(int maxSize) const {
+  return Title.substr(0, static_cast<std::size_t>(std::max(maxSize, 0)));
+}
+
+void TWindow::Close() {
+  // Without an owner the window belongs to whoever made it.
+  if (Valid(cmClose) && Owner != nullptr) Owner->Destroy(this);
+}
+
+TScrollBar* TWindow::StandardScrollBar(std::uint16_t options) {
+  TRect r = GetExtent();
+  if (options & sbVertical) {
+    r = TRect(r.B.X - 1, r.A.Y + 1, r.B.X, r.B.Y - 1);
+  } else {
+    r = TRect(r.A.X + 2, r.B.Y - 1, r.B.X - 2, r.B.Y);
+  }
+  auto* bar = new TScrollBar(r);
+  if (options & sbHandleKeyboard) bar->Options |= ofPostProcess;
+  Insert(bar);
+  return bar;
+}
+
+const TPalette* TWindow::GetPalette() const {
+  static const TPalette palettes[3] = {
+      {8, 9, 10, 11, 12, 13, 14, 15},
+      {16, 17, 18, 19, 20, 21, 22, 23},
+      {24, 25, 26, 27, 28, 29, 30, 31},
+  };
+  return &palettes[Palette <= wpGrayWindow ? Palette : std::uint8_t{wpBlueWindow}];
+}
+
+void TWindow::HandleEvent(TEvent& event) {
+  TGroup::HandleEvent(event);
+  switch (event.What) {
+    case evCommand:
+      if (event.Message.Command == cmClose && (Flags & wfClose) &&
+          (event.Message.InfoPtr == nullptr || event.Message.InfoPtr == this)) {
+        ClearEvent(event);
+        if (State & sfModal) {
+          // A modal window ends as Cancel; whoever runs it deletes it.
+          PutEvent(TEvent::Command(cmCancel));
+        } else {
+          Close();  // may delete this window: nothing may follow
+        }
+      }
+      break;
+    case evKeyDown:
+      if (event.KeyDown.KeyCode == kbTab || event.KeyDown.KeyCode == kbShiftTab) {
+        FocusNext(event.KeyDown.KeyCode == kbTab);
+        ClearEvent(event);
+      }
+      break;
+    case evBroadcast:
+      if (event.Message.Command == cmSelectWindowNum && event.Message.InfoLong == Number &&
+          Number != wnNoNumber && (Options & ofSelectable)) {
+        Select();
+        ClearEvent(event);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TWindow::SetState(std::uint16_t state, bool enable) {
+  TGroup::SetState(state, enable);
+  if ((state & sfSelected) == 0) return;
+  SetState(sfActive, enable);
+  // The window commands follow the selected window; a program may set them
+  // again in its idle hook.
+  TCommandSet commands = CurCommandSet;
+  auto follow = [&](std::uint16_t command, bool on) {
+    if (on) {
+      commands.Enable(command);
+    } else {
+      commands.Disable(command);
+    }
+  };
+  follow(cmNext, enable);
+  follow(cmPrev, enable);
+  follow(cmClose, enable && (Flags & wfClose));
+  follow(cmZoom, enable && (Flags & wfZoom));
+  follow(cmResize, enable && (Flags & (wfMove | wfGrow)));
+  SetCommands(commands);
+}
+
+void TWindow::CalcBounds(TRect& bounds, TPoint delta) const {
+  bounds = GetBounds();
+  if (Owner == nullptr) return;
+  TPoint now = Owner->Size;
+  TPoint before = now - delta;
+  // A window over the owner's whole extent goes on covering it; others keep
+  // their size and move back inside the owner as far as they can.
+  if ((followsOwner_ && bounds == followRect_) || (Origin == TPoint{} && Size == before)) {
+    followsOwner_ = true;
+    bounds = TRect(0, 0, std::max(now.X, kMinWindowSize.X), std::max(now.Y, kMinWindowSize.Y));
+    followRect_ = bounds;
+    return;
+  }
+  followsOwner_ = false;
+  if (Options & ofCenterX) bounds.Move((now.X - Size.X) / 2 - bounds.A.X, 0);
+  if (Options & ofCenterY) bounds.Move(0, (now.Y - Size.Y) / 2 - bounds.A.Y);
+  bounds.Move(-std::min(std::max(bounds.B.X - now.X, 0), std::max(bounds.A.X, 0)), 0);
+  bounds.Move(0, -std::min(std::max(bounds.B.Y - now.Y, 0), std::max(bounds.A.Y, 0)));
+}
