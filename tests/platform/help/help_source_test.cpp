@@ -89,4 +89,66 @@ TEST(HelpSource, ErrorsNameTheirLine) {
   }
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProgramHelp : public testing::Test {
+ protected:
+  void SetUp() override {
+    source_ = ReadFile(std::string(KP_SOURCE_DIR) + "/help/kalipson.help.txt");
+    ASSERT_FALSE(source_.empty());
+    THelpCompileError error;
+    ASSERT_TRUE(CompileHelpSource(source_, topics_, error)) << "line " << error.Line << ": " << error.Message;
+  }
+  std::string source_;
+  std::vector<THelpTopic> topics_;
+};
+
+TEST_F(ProgramHelp, CommittedHelpFileIsTheCompiledSource) {
+  const std::string committed = ReadFile(std::string(KP_SOURCE_DIR) + "/books/KALIPSON.HLP");
+  // After an edit of the help source: cmake --build <dir> --target update_help
+  EXPECT_TRUE(committed == EncodeHelpFile(topics_)) << "books/KALIPSON.HLP is out of date";
+  EXPECT_TRUE(THelpFile::FromBytes(committed).Ok());
+}
+
+TEST_F(ProgramHelp, EveryContextOfTheProgramHasAUsefulTopic) {
+  const THelpFile file = THelpFile::FromBytes(EncodeHelpFile(topics_));
+  ASSERT_TRUE(file.Ok());
+  for (std::uint16_t context : {0, 1, 2, 3, 5, 6, 7, 8, 9, 100}) {
+    const THelpTopic* t = file.GetTopic(context);
+    ASSERT_NE(t, nullptr) << "context " << context;
+    std::size_t text = 0, refs = 0;
+    for (const THelpParagraph& p : t->Paragraphs) {
+      text += p.Text.size();
+      refs += p.Refs.size();
+    }
+    EXPECT_GT(text, 300u) << "context " << context << " says too little";
+    EXPECT_GT(refs, 0u) << "context " << context << " leads nowhere";
+    // The help window's text area is 46 columns wide: kept lines fit.
+    for (const std::string& line : LayoutTopic(*t, 46).Lines)
+      EXPECT_LE(line.size(), 46u) << "context " << context << ": " << cp866::ToUtf8(line);
+  }
+  // Context 4 belongs to nothing in the program.
+  EXPECT_EQ(file.GetTopic(4), nullptr);
+}
+
+TEST_F(ProgramHelp, EveryTopicCanBeReachedFromTheDesktopTopic) {
+  std::set<std::uint16_t> seen{0};
+  std::vector<std::uint16_t> todo{0};
+  const THelpFile file = THelpFile::FromBytes(EncodeHelpFile(topics_));
+  while (!todo.empty()) {
+    const THelpTopic* t = file.GetTopic(todo.back());
+    todo.pop_back();
+    ASSERT_NE(t, nullptr);
+    for (const THelpParagraph& p : t->Paragraphs)
+      for (const THelpCrossRef& r : p.Refs)
+        if (seen.insert(r.Target).second) todo.push_back(r.Target);
+  }
+  for (const THelpTopic& t : topics_) EXPECT_TRUE(seen.contains(t.Context)) << cp866::ToUtf8(t.Title);
+}
+
 }  // namespace
