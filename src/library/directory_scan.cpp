@@ -1,0 +1,157 @@
+#include "library/directory_scan.h"
+
+#include <array>
+#include <memory>
+
+#include "library/book_lists.h"
+#include "library/file_search.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/file.h"
+#include "platform/sys/heap.h"
+#include "platform/sys/names.h"
+#include "util/text.h"
+
+namespace {
+
+constexpr std::uint16_t kEveryEntry = 0x3F;
+constexpr TCharSet kMaskDelims{";"};
+constexpr TCharSet kLineDelims{" \t"};
+
+// Lines of a text file: a line ends at CR, LF or CR LF, and only its first
+// 255 characters are kept. A read error ends the file where it happened.
+class TLineReader {
+ public:
+  explicit TLineReader(sys::TFile& file) : file_(file) {}
+
+  bool ReadLine(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (pos_ == len_ && !Fill()) return any;
+      any = true;
+      char c = buf_[pos_++];
+      if (c == '\n') return true;
+      if (c == '\r') {
+        if (pos_ < len_ || Fill()) {
+          if (buf_[pos_] == '\n') ++pos_;
+        }
+        return true;
+      }
+      if (line.size() < kMaxText) line += c;
+    }
+  }
+
+ private:
+  bool Fill() {
+    if (end_) return false;
+    std::int64_t n = file_.Read(buf_.data(), buf_.size());
+    if (n <= 0) {
+      end_ = true;
+      return false;
+    }
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  sys::TFile& file_;
+  std::array<char, 4096> buf_{};
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool end_ = false;
+};
+
+// FindEntry's result found by bisection over the sorted FileList: the list
+// holds each name once, so the first match in list order is the only one.
+TFileEntry* FindListed(std::string_view name) {
+  if (name.size() > kFileNameMax) return nullptr;
+  TFileEntry probe(name);
+  int index = 0;
+  return FileList.Search(probe, index) ? FileList.At(index) : nullptr;
+}
+
+// A mask with a directory part would list files that the program then opens
+// in CurrentDir by their short names, that is other files or none: such
+// masks are left out.
+bool UsableMask(std::string_view mask) { return !mask.empty() && mask.find('/') == std::string_view::npos; }
+
+void ReadDescriptionFile(const TScanSettings& settings, const std::string& shortName) {
+  sys::TFile file;
+  // Unreadable (no access, gone, not a regular file): the scan goes on.
+  if (file.OpenRead(settings.CurrentDir + shortName) != 0) return;
+  TLineReader reader(file);
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (CountWords(line, kLineDelims) == 0) continue;
+    std::string key = UpperText(GetWord(1, line, kLineDelims));
+    TFileEntry* entry = FindListed(key);
+    if (entry == nullptr || !entry->Description.empty()) continue;
+    // The name is expected in the first column; a line that starts with
+    // blanks still loses exactly as many characters as the name is long.
+    entry->SetDescription(TrimBlanks(std::string_view(line).substr(key.size())));
+  }
+}
+
+}  // namespace
+
+std::string_view DescriptionSeparator() { return " ■ "_866; }
+
+void ScanDirectory(const TScanSettings& settings) {
+  sys::TNameCacheHold hold;
+  const int count = CountWords(settings.BookMasks, kMaskDelims);
+  for (int i = 1; i <= count; ++i) AddFiles(settings, GetWord(i, settings.BookMasks, kMaskDelims));
+  ReadDescriptions(settings);
+}
+
+void AddFiles(const TScanSettings& settings, std::string_view mask) {
+  if (!UsableMask(mask)) return;
+  sys::TNameCacheHold hold;
+  TFileSearch search(settings.CurrentDir + std::string(mask), kEveryEntry);
+  for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext()) {
+    if ((search.Attr & sys::faDirectory) != 0) continue;
+    // Out of memory: the list keeps what it has, and the safety pool stays
+    // for the windows that show it.
+    if (sys::LowMemory()) break;
+    auto entry = std::make_unique<TFileEntry>(search.ShortName);
+    if (settings.UseLongNames && !search.LongName.empty()) entry->SetDescription(search.LongName);
+    // A name already listed keeps its first entry; this one is dropped.
+    FileList.Insert(std::move(entry));
+  }
+}
+
+void ReadDescriptions(const TScanSettings& settings) {
+  sys::TNameCacheHold hold;
+  const int count = CountWords(settings.DescriptionMasks, kMaskDelims);
+  for (int i = 1; i <= count; ++i) {
+    std::string mask = GetWord(i, settings.DescriptionMasks, kMaskDelims);
+    if (!UsableMask(mask)) continue;
+    TFileSearch search(settings.CurrentDir + mask, kEveryEntry);
+    for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext())
+      if ((search.Attr & sys::faDirectory) == 0) ReadDescriptionFile(settings, search.ShortName);
+  }
+  for (const auto& entry : FileList)
+    if (entry) FillFromText(settings, *entry);
+  LinkEntries();
+  LinkBooks();
+}
+
+void ClearDescription(TFileEntry& entry) { entry.Description.clear(); }
+
+void FillFromText(const TScanSettings& settings, TFileEntry& entry) {
+  if (!entry.Description.empty()) return;
+  sys::TFile file;
+  // A book that cannot be read keeps its empty description; it is listed
+  // under its name and says why when it is opened.
+  if (file.OpenRead(settings.CurrentDir + entry.FileName) != 0) return;
+  TLineReader reader(file);
+  std::string text;
+  std::string line;
+  while (text.size() < kDescriptionMax && reader.ReadLine(line)) {
+    std::string trimmed = TrimBlanks(line);
+    if (trimmed.empty()) continue;
+    text += trimmed;
+    text += DescriptionSeparator();
+    if (text.size() > kMaxText) text.resize(kMaxText);
+  }
+  entry.SetDescription(text);
+}

@@ -1,0 +1,33 @@
+// The directory scan: fills FileList with the books of the book directory
+// that match the book masks, each with a one-line description taken from
+// its long name, from the description files, or from its own first lines,
+// and links the entries with RecentBooks. These are the application's scan
+// operations; it calls them with its own settings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "library/file_entry.h"
+
+struct TScanSettings {
+  std::string CurrentDir;        // the book directory, ending in '/'
+  std::string BookMasks;         // ';'-separated, default "*.TXT"
+  std::string DescriptionMasks;  // ';'-separated, default "*.BBS;DESCRIPT.ION"
+  bool UseLongNames = true;
+};
+
+// The separator of lines taken from a book: blank, ■, blank.
+std::string_view DescriptionSeparator();
+
+// Adds every book of CurrentDir that matches BookMasks (FileList is not
+// emptied first), then ReadDescriptions.
+void ScanDirectory(const TScanSettings& settings);
+// Adds every file of CurrentDir that matches this one mask.
+void AddFiles(const TScanSettings& settings, std::string_view mask);
+// Fills empty descriptions from the description files, then from the books'
+// own text, and relinks FileList and RecentBooks.
+void ReadDescriptions(const TScanSettings& settings);
+void ClearDescription(TFileEntry& entry);
+// A description from the book's first non-blank lines when it has none.
+void FillFromText(const TScanSettings& settings, TFileEntry& entry);

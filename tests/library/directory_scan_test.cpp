@@ -1,0 +1,292 @@
+#include "library/directory_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "library/book_lists.h"
+#include "library/file_search.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/heap.h"
+#include "platform/sys/scratch_dir.h"
+
+namespace {
+
+using TListing = std::map<std::string, std::string>;  // FileName -> Description
+
+class Scan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.Path().empty());
+    FileList.FreeAll();
+    RecentBooks.FreeAll();
+    DetectLongNames();
+    settings.CurrentDir = dir.Dir();
+    settings.BookMasks = "*.TXT";
+    settings.DescriptionMasks = "*.BBS;DESCRIPT.ION";
+    settings.UseLongNames = true;
+  }
+  void TearDown() override {
+    FileList.FreeAll();
+    RecentBooks.FreeAll();
+    sys::SetHeapLimit(-1);
+  }
+  // Writes a CP866 file named in UTF-8.
+  void Put(std::string_view name, std::string_view cp866Text) { dir.Write(name, cp866Text); }
+  TListing Listing() const {
+    TListing out;
+    for (const auto& e : FileList) out[e->FileName] = e->Description;
+    return out;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : FileList) out.push_back(e->FileName);
+    return out;
+  }
+  TListing Run() {
+    ScanDirectory(settings);
+    return Listing();
+  }
+  TScratchDir dir;
+  TScanSettings settings;
+};
+
+const std::string kSep(DescriptionSeparator());
+
+TEST_F(Scan, MaskLists) {
+  Put("A.TXT", "a");
+  Put("B.DOC", "b");
+  Put("C.BBS", "");
+  struct { std::string masks; std::vector<std::string> names; } cases[] = {
+      {"*.TXT;;*.DOC;", {"A.TXT", "B.DOC"}},
+      {"*.TXT;*.*", {"A.TXT", "B.DOC", "C.BBS"}},  // each file once
+      {";;", {}},
+      {"", {}},
+      {"*.PDF", {}},
+      {"a.txt", {"A.TXT"}},
+      {"../*.TXT;*.DOC", {"B.DOC"}},  // a mask with a directory part is left out
+  };
+  for (const auto& c : cases) {
+    FileList.FreeAll();
+    settings.BookMasks = c.masks;
+    ScanDirectory(settings);
+    EXPECT_EQ(Names(), c.names) << c.masks;
+  }
+}
+
+TEST_F(Scan, FileMatchedByTwoMasksKeepsItsFirstEntry) {
+  Put("War and Peace.txt", "text");
+  settings.BookMasks = "*.TXT;*.*";
+  EXPECT_EQ(Run(), (TListing{{"WARAND~1.TXT", "War and Peace.txt"}}));
+  // Added again by name, it stays as it was.
+  AddFiles(settings, "WARAND~1.TXT");
+  EXPECT_EQ(FileList.Count(), 1);
+}
+
+TEST_F(Scan, DescriptionFileLines) {
+  Put("WAR.TXT", "war text");
+  Put("КНИГА.TXT", "book text");
+  Put("PEACE.TXT", "peace text");
+  Put("EMPTY.TXT", "empty text");
+  Put("LEAD.TXT", "lead text");
+  Put("LONGER.TXT", "long text");
+  std::string longLine(260, 'x');
+  Put("DESCRIPT.ION",
+      std::string("WAR.TXT   A novel in four volumes\r\n"
+                  "war.txt second line for the same file\r\n") +
+          std::string("книга.txt Книга о книгах\r\n"_866) +
+          std::string("\r\n"
+                  "   \t \r\n"
+                  "EMPTY.TXT\r\n"
+                  "EMPTY.TXT    \r\n"
+                  "  LEAD.TXT Starts with blanks\r\n"
+                  "NOSUCH.TXT nothing\r\n"
+                  "PEACE.TXT\tTabbed\n"
+                  "TOOLONGANAME.TXT beyond twelve\r\n") +
+          longLine + " LONGER.TXT taken from the skipped rest\r\n" + "LONGER.TXT right one\r");
+  TListing want = {
+      {"WAR.TXT", "A novel in four volumes"},
+      {std::string("КНИГА.TXT"_866), std::string("Книга о книгах"_866)},
+      {"EMPTY.TXT", "empty text" + kSep},  // name only: the book's text
+      {"LEAD.TXT", "XT Starts with blanks"},  // loses 8 characters from the start
+      {"PEACE.TXT", "Tabbed"},
+      {"LONGER.TXT", "right one"},
+  };
+  EXPECT_EQ(Run(), want);
+}
+
+TEST_F(Scan, PrecedenceAcrossSources) {
+  Put("WAR.TXT", "war text");
+  Put("PEACE.TXT", "peace text");
+  Put("ANNA.TXT", "anna text");
+  Put("War and Peace.txt", "long text");
+  Put("B.BBS", "WAR.TXT From B\r\nPEACE.TXT From B\r\n");
+  Put("A.BBS", "WAR.TXT From A\r\nWARAND~1.TXT Not the long name\r\n");
+  Put("DESCRIPT.ION", "WAR.TXT Second\r\nPEACE.TXT Second\r\nANNA.TXT Second\r\n");
+  TListing want = {
+      {"WAR.TXT", "From A"},        // the first .BBS the search gives
+      {"PEACE.TXT", "From B"},      // the first mask beats DESCRIPT.ION
+      {"ANNA.TXT", "Second"},
+      {"WARAND~1.TXT", "War and Peace.txt"},  // the long name beats every file
+  };
+  EXPECT_EQ(Run(), want);
+
+  // Description masks in the other order.
+  FileList.FreeAll();
+  settings.DescriptionMasks = "DESCRIPT.ION;*.BBS";
+  want["WAR.TXT"] = "Second";
+  want["PEACE.TXT"] = "Second";
+  EXPECT_EQ(Run(), want);
+
+  // No description files: the books' own text.
+  FileList.FreeAll();
+  settings.DescriptionMasks = ";";
+  want = {{"WAR.TXT", "war text" + kSep}, {"PEACE.TXT", "peace text" + kSep}, {"ANNA.TXT", "anna text" + kSep},
+          {"WARAND~1.TXT", "War and Peace.txt"}};
+  EXPECT_EQ(Run(), want);
+}
+
+TEST_F(Scan, LongNamesOnAndOff) {
+  Put("War and Peace.txt", "Лев Толстой\r\n"_866);
+  Put("war.txt", "lower case\r\n");
+  Put("DESCRIPT.ION", "WARAND~1.TXT Роман\r\n"_866);
+  settings.DescriptionMasks = "DESCRIPT.ION";
+  EXPECT_EQ(Run(), (TListing{{"WARAND~1.TXT", "War and Peace.txt"}, {"WAR.TXT", "lower case" + kSep}}));
+
+  // Switched off in the options: descriptions emptied and read again, no new search.
+  settings.UseLongNames = false;
+  for (const auto& e : FileList) ClearDescription(*e);
+  ReadDescriptions(settings);
+  EXPECT_EQ(Listing(), (TListing{{"WARAND~1.TXT", std::string("Роман"_866)}, {"WAR.TXT", "lower case" + kSep}}));
+
+  // Switched on again: the long name comes only with the next full scan.
+  settings.UseLongNames = true;
+  for (const auto& e : FileList) ClearDescription(*e);
+  ReadDescriptions(settings);
+  EXPECT_EQ(Listing()["WARAND~1.TXT"], std::string("Роман"_866));
+  FileList.FreeAll();
+  EXPECT_EQ(Run()["WARAND~1.TXT"], "War and Peace.txt");
+
+  // Without the long-name services there is no long name to show.
+  LongNamesAvailable = false;
+  FileList.FreeAll();
+  EXPECT_EQ(Run()["WARAND~1.TXT"], std::string("Роман"_866));
+}
+
+TEST_F(Scan, TextOfTheBook) {
+  std::string longLine(100, 'L');
+  struct { std::string text; std::string description; } cases[] = {
+      {"TITLE\r\n\r\nPART ONE\r\n", "TITLE" + kSep + "PART ONE" + kSep},
+      {"TITLE\n\nPART ONE", "TITLE" + kSep + "PART ONE" + kSep},
+      {"TITLE\r\rPART ONE\r", "TITLE" + kSep + "PART ONE" + kSep},
+      {"   \t\r\n  indented  \r\n", "indented" + kSep},
+      {"", ""},
+      {"\r\n\r\n \r\n", ""},
+      {longLine + "\r\nnext\r\n", std::string(80, 'L')},
+      {std::string(30, 'a') + "\r\n" + std::string(30, 'b') + "\r\n" + std::string(30, 'c') + "\r\nnever\r\n",
+       (std::string(30, 'a') + kSep + std::string(30, 'b') + kSep + std::string(30, 'c')).substr(0, 80)},
+      {"one\x1A\xFF\r\n", "one\x1A\xFF" + kSep},  // only bytes up to 32 are trimmed
+  };
+  settings.DescriptionMasks = "";
+  for (const auto& c : cases) {
+    FileList.FreeAll();
+    Put("BOOK.TXT", c.text);
+    EXPECT_EQ(Run()["BOOK.TXT"], c.description) << c.text;
+  }
+}
+
+TEST_F(Scan, OnlySubdirectoriesGiveAnEmptyList) {
+  dir.MakeDir("PART1.TXT");
+  dir.MakeDir("Part Two.txt");
+  Put("DESCRIPT.ION", "PART1.TXT a directory\r\n");
+  EXPECT_TRUE(Run().empty());
+}
+
+TEST_F(Scan, FifosAndDanglingLinksAreSkipped) {
+  Put("GOOD.TXT", "good\r\n");
+  Put("A.BBS", "GOOD.TXT described\r\n");
+  ASSERT_TRUE(dir.MakeFifo("PIPE.TXT"));
+  ASSERT_TRUE(dir.MakeFifo("DESCRIPT.ION"));
+  ASSERT_TRUE(dir.MakeFifo("B.BBS"));
+  std::filesystem::create_symlink(dir.Of("gone"), dir.Of("LINK.TXT"));
+  EXPECT_EQ(Run(), (TListing{{"GOOD.TXT", "described"}}));
+  // A FIFO added by name (as a file named on the command line is) is not listed.
+  AddFiles(settings, "PIPE.TXT");
+  EXPECT_EQ(FileList.Count(), 1);
+}
+
+TEST_F(Scan, UnreadableFilesAreSkipped) {
+  if (PermissionsIgnored())
+    GTEST_SKIP() << "running as root: mode 000 does not keep this process out, so unreadable files cannot be made";
+  Put("GOOD.TXT", "good\r\n");
+  Put("LOCKED.TXT", "locked\r\n");
+  Put("A.BBS", "GOOD.TXT from a locked file\r\nLOCKED.TXT from a locked file\r\n");
+  Put("B.BBS", "LOCKED.TXT from B\r\n");
+  std::filesystem::permissions(dir.Of("A.BBS"), std::filesystem::perms::none);
+  std::filesystem::permissions(dir.Of("LOCKED.TXT"), std::filesystem::perms::none);
+  // The locked description file is passed over; the locked book is listed
+  // with the description B gives it.
+  EXPECT_EQ(Run(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", "from B"}}));
+  // Without one, a book that cannot be read keeps an empty description.
+  FileList.FreeAll();
+  std::filesystem::remove(dir.Of("B.BBS"));
+  EXPECT_EQ(Run(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", ""}}));
+}
+
+TEST_F(Scan, LinksEntriesAndRecords) {
+  Put("WAR.TXT", "w");
+  Put("PEACE.TXT", "p");
+  RecentBooks.AtInsert(0, std::make_unique<TBookRecord>("WAR.TXT", dir.Dir(), "War", 10, nullptr));
+  RecentBooks.AtInsert(1, std::make_unique<TBookRecord>("GONE.TXT", dir.Dir(), "Gone", 0, nullptr));
+  Run();
+  TFileEntry* war = FindEntry("WAR.TXT");
+  ASSERT_NE(war, nullptr);
+  EXPECT_EQ(war->Book, RecentBooks.At(0));
+  EXPECT_EQ(RecentBooks.At(0)->Entry, war);
+  EXPECT_EQ(FindEntry("PEACE.TXT")->Book, nullptr);
+  EXPECT_EQ(RecentBooks.At(1)->Entry, nullptr);
+}
+
+TEST_F(Scan, AddFilesAloneLeavesDescriptionsForLater) {
+  Put("WAR.TXT", "war text");
+  Put("DESCRIPT.ION", "WAR.TXT described\r\n");
+  AddFiles(settings, "war.txt");
+  EXPECT_EQ(Listing(), (TListing{{"WAR.TXT", ""}}));
+  ReadDescriptions(settings);
+  EXPECT_EQ(Listing(), (TListing{{"WAR.TXT", "described"}}));
+}
+
+TEST_F(Scan, OutOfMemoryKeepsWhatWasListed) {
+  Put("A.TXT", "a");
+  Put("B.TXT", "b");
+  sys::SetHeapLimit(0);
+  EXPECT_TRUE(Run().empty());
+  sys::SetHeapLimit(-1);
+  EXPECT_EQ(Run().size(), 2U);
+}
+
+TEST_F(Scan, RealCorpus) {
+  const std::filesystem::path corpus = std::filesystem::path(KP_SOURCE_DIR) / ".." / "shared" / "corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  for (const auto& f : std::filesystem::directory_iterator(corpus)) {
+    std::filesystem::copy_file(f.path(), dir.Of(f.path().filename().string()));
+    std::filesystem::permissions(dir.Of(f.path().filename().string()), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+  }
+  TListing got = Run();
+  ASSERT_EQ(got.size(), 6U);
+  EXPECT_EQ(got["DEBFAQ.TXT"], std::string("Часто задаваемые вопросы о Debian GNU/Linux (перевод)"_866));
+  EXPECT_EQ(got["BOOK.TXT"], std::string("Афоризмы о книгах и чтении"_866));
+  EXPECT_EQ(got["CITATES.TXT"], std::string("Цитаты"_866));
+  // "  PROGRAMM.TXT ..." loses twelve characters from the start of the line.
+  EXPECT_EQ(got["PROGRAMM.TXT"], std::string("XT Эта строка начинается с пробелов"_866));
+  // The line with the name alone leaves the description empty, so the next
+  // line for the same file fills it.
+  EXPECT_EQ(got["FORTUNES.TXT"], std::string("Второе описание, которое не должно победить"_866));
+  // Not in the description file: its own first lines.
+  EXPECT_EQ(got["KNOWLEDG.TXT"],
+            std::string("Знание - сила. ■ -- Ф.Бэкон ■ % ■ Знание - орудие, а не цель. ■ -- Л.Н.Толстой ■"_866));
+}
+
+}  // namespace
