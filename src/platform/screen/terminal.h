@@ -42,3 +42,6 @@ class TTerminal {
 // call from a signal handler.
 void RequestTermination();
 bool TerminationRequested();
+// Withdraws the request, so that a test of the termination path does not
+// end every test after it.
+void ResetTerminationRequest();

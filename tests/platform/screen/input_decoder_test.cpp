@@ -12,9 +12,11 @@
 
 namespace {
 
-// Key code of a typed CP866 character on the key with the given scan code.
-std::uint16_t Typed(std::uint8_t scan, std::string_view cp866Char) {
-  return static_cast<std::uint16_t>(scan << 8 | static_cast<std::uint8_t>(cp866Char[0]));
+// Key code of a typed character (given in UTF-8) on the key with the given
+// scan code.
+std::uint16_t Typed(std::uint8_t scan, std::string_view utf8Char) {
+  return static_cast<std::uint16_t>(scan << 8 |
+                                    static_cast<std::uint8_t>(cp866::FromUtf8(utf8Char)[0]));
 }
 
 std::vector<TEvent> Drain(TInputDecoder& d) {
@@ -125,12 +127,12 @@ const std::vector<KeyCase>& KeyTable() {
       // Typed characters with the scan code of their key.
       {"a", "a", Typed(0x1E, "a"), 0},     {"A", "A", Typed(0x1E, "A")},
       {"space", " ", kbSpace},             {"digit", "7", Typed(0x08, "7")},
-      {"й on Q", "й", Typed(0x10, "й"_866), 0},
-      {"Й on Q", "Й", Typed(0x10, "Й"_866)},
-      {"ф on A", "ф", Typed(0x1E, "ф"_866)},
-      {"я on Z", "я", Typed(0x2C, "я"_866)},
-      {"ю on period", "ю", Typed(0x34, "ю"_866)},
-      {"ё on backquote", "ё", Typed(0x29, "ё"_866)},
+      {"й on Q", "й", Typed(0x10, "й"), 0},
+      {"Й on Q", "Й", Typed(0x10, "Й")},
+      {"ф on A", "ф", Typed(0x1E, "ф")},
+      {"я on Z", "я", Typed(0x2C, "я")},
+      {"ю on period", "ю", Typed(0x34, "ю")},
+      {"ё on backquote", "ё", Typed(0x29, "ё")},
   };
   return table;
 }
@@ -264,7 +266,7 @@ TEST(InputDecoder, CharacterSplitAcrossReads) {
   d.Feed(zhe.substr(1), 5);
   std::vector<TEvent> events = Drain(d);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].KeyDown.KeyCode, Typed(0x27, "ж"_866));  // ж on ;
+  EXPECT_EQ(events[0].KeyDown.KeyCode, Typed(0x27, "ж"));  // ж on ;
 }
 
 TEST(InputDecoder, CtrlCRequestsTerminationWithoutAKey) {

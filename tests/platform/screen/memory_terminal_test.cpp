@@ -128,4 +128,18 @@ TEST(MemoryTerminal, EmptyQueueEndsTheLoop) {
   EXPECT_EQ(calls, 3);
 }
 
+// Ctrl-C typed at the terminal is a termination request, not a key; the
+// loop then gets no more events and ends as Quit does.
+TEST(MemoryTerminal, CtrlCRequestsTermination) {
+  TMemoryTerminal term;
+  term.PushInput("a\x03");
+  term.PushKey(kbF3);
+  EXPECT_TRUE(TerminationRequested());
+  TEvent e;
+  EXPECT_FALSE(term.GetEvent(e, -1));
+  ResetTerminationRequest();
+  ASSERT_TRUE(term.GetEvent(e, -1));
+  EXPECT_EQ(e.KeyDown.CharCode(), 'a');
+}
+
 }  // namespace

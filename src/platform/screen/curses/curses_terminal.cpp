@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -88,11 +89,16 @@ extern "C" void OnCrash(int sig) {
   raise(sig);
 }
 
+// tigetstr gives (char*)-1 for a name that is no string capability.
+bool IsCapability(const char* s) {
+  return s != nullptr && reinterpret_cast<std::intptr_t>(s) != -1;
+}
+
 // A terminfo string without its padding ("$<5>"), appended to the crash
 // reset; absent capabilities add nothing.
 void AppendCapability(const char* name) {
   const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  if (!IsCapability(s)) return;
   for (; *s; ++s) {
     if (s[0] == '$' && s[1] == '<') {
       while (*s && *s != '>') ++s;
@@ -192,7 +198,7 @@ void TCursesTerminal::TImpl::LearnTerminfoKeys() {
   };
   for (const TCap& c : kCaps) {
     const char* s = tigetstr(c.Name);
-    if (s != nullptr && s != reinterpret_cast<const char*>(-1)) Decoder.AddSequence(s, c.Code);
+    if (IsCapability(s)) Decoder.AddSequence(s, c.Code);
   }
 }
 
