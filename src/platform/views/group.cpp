@@ -172,7 +172,8 @@ void TGroup::HandleEvent(TEvent& event) {
 }
 
 void TGroup::ChangeBounds(const TRect& bounds) {
-  TPoint delta{bounds.Width() - Size.X, bounds.Height() - Size.Y};
+  TRect before = RequestedBounds();
+  TPoint delta{bounds.Width() - before.Width(), bounds.Height() - before.Height()};
   SetBounds(bounds);
   if (delta.X != 0 || delta.Y != 0) {
     for (TView* v : std::vector<TView*>(Children)) {

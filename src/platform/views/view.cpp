@@ -25,8 +25,15 @@ TRect TView::GetBounds() const { return {Origin, Origin + Size}; }
 TRect TView::GetExtent() const { return {0, 0, Size.X, Size.Y}; }
 
 void TView::SetBounds(const TRect& bounds) {
+  requested_ = bounds;
   Origin = bounds.A;
   Size = {std::max(0, bounds.Width()), std::max(0, bounds.Height())};
+}
+
+TRect TView::RequestedBounds() const {
+  TPoint cut{std::max(0, requested_.Width()), std::max(0, requested_.Height())};
+  if (requested_.A == Origin && cut == Size) return requested_;
+  return GetBounds();
 }
 
 void TView::ChangeBounds(const TRect& bounds) {
@@ -35,7 +42,7 @@ void TView::ChangeBounds(const TRect& bounds) {
 }
 
 void TView::CalcBounds(TRect& bounds, TPoint delta) const {
-  bounds = GetBounds();
+  bounds = RequestedBounds();
   if (GrowMode & gfGrowLoX) bounds.A.X += delta.X;
   if (GrowMode & gfGrowHiX) bounds.B.X += delta.X;
   if (GrowMode & gfGrowLoY) bounds.A.Y += delta.Y;

@@ -94,6 +94,10 @@ class TView {
   TRect GetBounds() const;  // in the owner's coordinates
   TRect GetExtent() const;  // (0, 0) to Size
   void SetBounds(const TRect& bounds);
+  // The bounds last given to SetBounds, before negative sizes were cut to
+  // zero, so that growing back after a tiny screen lands where it started;
+  // GetBounds when Origin or Size were changed directly since.
+  TRect RequestedBounds() const;
   virtual void ChangeBounds(const TRect& bounds);
   // New bounds for an owner that changed size by delta, by GrowMode.
   virtual void CalcBounds(TRect& bounds, TPoint delta) const;
@@ -173,6 +177,7 @@ class TView {
 
  private:
   void WriteRow(int x, int y, const TCell* cells, int count);
+  TRect requested_;
 };
 
 // Sends an event straight to receiver's handler; gives the event's InfoPtr

@@ -8,9 +8,6 @@
 
 namespace {
 constexpr std::size_t kMaxTitle = 255;
-// Smallest window that keeps its frame, bars and interior apart; a window
-// following a smaller owner keeps this size and is clipped.
-constexpr TPoint kMinWindowSize{16, 6};
 }  // namespace
 
 TWindow::TWindow(const TRect& bounds, std::string_view title, int number)
@@ -115,19 +112,16 @@ void TWindow::SetState(std::uint16_t state, bool enable) {
 }
 
 void TWindow::CalcBounds(TRect& bounds, TPoint delta) const {
-  bounds = GetBounds();
+  bounds = RequestedBounds();
   if (Owner == nullptr) return;
-  TPoint now = Owner->Size;
-  TPoint before = now - delta;
+  TRect owner = Owner->RequestedBounds();
+  TPoint now{owner.Width(), owner.Height()};
   // A window over the owner's whole extent goes on covering it; others keep
   // their size and move back inside the owner as far as they can.
-  if ((followsOwner_ && bounds == followRect_) || (Origin == TPoint{} && Size == before)) {
-    followsOwner_ = true;
-    bounds = TRect(0, 0, std::max(now.X, kMinWindowSize.X), std::max(now.Y, kMinWindowSize.Y));
-    followRect_ = bounds;
+  if (bounds.A == TPoint{} && bounds.B == now - delta) {
+    bounds.B = now;
     return;
   }
-  followsOwner_ = false;
   if (Options & ofCenterX) bounds.Move((now.X - Size.X) / 2 - bounds.A.X, 0);
   if (Options & ofCenterY) bounds.Move(0, (now.Y - Size.Y) / 2 - bounds.A.Y);
   bounds.Move(-std::min(std::max(bounds.B.X - now.X, 0), std::max(bounds.A.X, 0)), 0);

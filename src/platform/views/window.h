@@ -57,7 +57,7 @@ class TWindow : public TGroup {
   const TPalette* GetPalette() const override;
   void HandleEvent(TEvent& event) override;
   void SetState(std::uint16_t state, bool enable) override;
-  // Follows a resized owner without the drift of a size cut at zero.
+  // Follows a resized owner: covering it when it covered it before.
   void CalcBounds(TRect& bounds, TPoint delta) const override;
 
   std::uint8_t Flags = wfMove | wfGrow | wfClose | wfZoom;
@@ -70,10 +70,4 @@ class TWindow : public TGroup {
   // Inserts the frame; derived constructors that replace InitFrame call it
   // again themselves (a constructor does not reach derived overrides).
   void InsertFrame();
-
- private:
-  // Set once the window has covered its owner at a resize; it then keeps
-  // covering it, also after the owner was smaller than the window can be.
-  mutable bool followsOwner_ = false;
-  mutable TRect followRect_;
 };
