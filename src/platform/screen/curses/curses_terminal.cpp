@@ -398,7 +398,7 @@ bool TCursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       while (::read(g_wakeRead, drain, sizeof drain) > 0) {
       }
     }
-    if (ready > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (ready > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
       char buffer[4096];
       ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
       if (n > 0) {
