@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Stream states; the first error is kept.
 enum TStreamStatus : int {
