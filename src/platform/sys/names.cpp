@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <unordered_set>
 
@@ -59,8 +60,16 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
   const std::size_t m = mask.size();
   const std::size_t n = name.size();
   const bool nameHasDot = name.find('.') != std::string_view::npos;
-  std::vector<char> next(n + 1, 0);
-  std::vector<char> cur(n + 1, 0);
+  // Names on disk are at most 255 bytes: two rows on the stack serve them.
+  std::array<char, 2 * 258> rows{};
+  std::vector<char> big;
+  char* next = rows.data();
+  char* cur = rows.data() + 258;
+  if (n + 1 > 258) {
+    big.assign(2 * (n + 1), 0);
+    next = big.data();
+    cur = big.data() + n + 1;
+  }
   next[n] = 1;  // empty mask matches the empty rest
   // onlyWild[i]: mask[i..] is made of '*' and '?' alone.
   bool onlyWild = true;
@@ -213,6 +222,7 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 }  // namespace
 
 TNameCacheHold::TNameCacheHold() { ++Cache().holds; }
+void ForgetDirectoryNames() { Cache().slots.clear(); }
 TNameCacheHold::~TNameCacheHold() { --Cache().holds; }
 
 std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosCode& err) {

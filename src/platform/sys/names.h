@@ -82,6 +82,9 @@ class TNameCacheHold {
   TNameCacheHold& operator=(const TNameCacheHold&) = delete;
 };
 
+// Drops every cached directory (benchmarks measure a scan from nothing).
+void ForgetDirectoryNames();
+
 // The real path on disk (UTF-8) for a CP866 path, resolving each component
 // that does not exist as written. When nothing matches, the plain conversion
 // is given, so that the caller's open reports "not found".
