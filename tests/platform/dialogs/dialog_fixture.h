@@ -55,6 +55,12 @@ class DialogTest : public testing::Test {
 
   // A screen row as UTF-8 text, and its attributes as hex pairs.
   std::string Row(int y) const { return app.Screen.RowUtf8(y); }
+  // n cells of row y from column x, as the screen shows them (UTF-8).
+  std::string Cells(int x, int y, int n) const {
+    std::string s;
+    for (int i = x; i < x + n && i < app.Screen.Width(); ++i) cp866::AppendUtf8(s, cp866::GlyphOf(app.Screen.At(i, y).Ch));
+    return s;
+  }
   std::uint8_t AttrAt(int x, int y) const { return app.Screen.At(x, y).Attr; }
   std::string Screen() const {
     std::string s;
