@@ -81,7 +81,9 @@ std::string AsciizToStr(std::string_view field) {
   return CutText(field.substr(0, end));
 }
 
-TFileSearch::TFileSearch(std::string_view path, std::uint16_t attr) : Path(CutText(path)), Attr(attr) {}
+// The pattern is kept whole: CurrentDir alone may fill 255 characters, and a
+// cut pattern would list other files than the mask asks for.
+TFileSearch::TFileSearch(std::string_view path, std::uint16_t attr) : Path(path), Attr(attr) {}
 
 TFileSearch::~TFileSearch() {
   if (hasHandle_) ReleaseHandle(Handle);

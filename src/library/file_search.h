@@ -61,8 +61,7 @@ struct TDosSearchRec {
 
 class TFileSearch {
  public:
-  // Stores the pattern (at most 255 characters) and the attribute mask;
-  // does not search yet.
+  // Stores the pattern and the attribute mask; does not search yet.
   TFileSearch(std::string_view path, std::uint16_t attr);
   // Ends the search (a long-name search releases its handle).
   virtual ~TFileSearch();
@@ -74,7 +73,7 @@ class TFileSearch {
   std::uint16_t FindFirst();
   std::uint16_t FindNext();
 
-  std::string Path;        // the pattern, at most 255 characters
+  std::string Path;        // the pattern, a directory and a mask
   std::uint16_t Attr = 0;  // the search mask; after a find, the entry's attributes
   TFindData FindData;
   std::uint16_t Handle = 0;

@@ -122,6 +122,20 @@ TEST_F(FileSearch, PatternsLongerThan79OnlyWithLongNames) {
   EXPECT_NE(r, 0);
 }
 
+TEST_F(FileSearch, PatternBeyond255CharactersIsNotCut) {
+  // A book directory of 255 characters followed by the mask.
+  std::string deep;
+  while (dir.Dir().size() + deep.size() < 250) deep += "d123456789/";
+  dir.MakeDir(deep);
+  dir.Write(deep + "BOOK.TXT", "b");
+  dir.Write(deep + "BOOK.T", "b");
+  std::string pattern = dir.Dir() + deep + "*.TXT";
+  ASSERT_GT(pattern.size(), 255U);
+  auto found = Walk(deep + "*.TXT", 0);
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0].shortName, "BOOK.TXT");
+}
+
 TEST(AsciizToStr, StopsAtTheFirstZero) {
   char withZero[8] = {'a', 'b', 'c', '\0', 'd', 'e', 'f', '\0'};
   EXPECT_EQ(AsciizToStr(withZero), "abc");
