@@ -251,21 +251,23 @@ void LayoutParagraph(const THelpParagraph& p, int width, std::vector<std::string
   std::size_t i = 0;
   const auto w = static_cast<std::size_t>(width);
   while (i < s.size()) {
-    if (s[i] == ' ') {
-      ++i;
-      continue;
-    }
+    // A gap between words stays as written unless the line breaks there;
+    // at a break it vanishes.
+    const std::size_t gap_start = i;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size()) break;
+    const std::size_t gap = i - gap_start;
     std::size_t word_end = s.find(' ', i);
     if (word_end == std::string::npos) word_end = s.size();
     const std::size_t word_len = word_end - i;
     std::string& cur = lines.back();
-    if (!cur.empty() && cur.size() + 1 + word_len > w) {
+    if (!cur.empty() && cur.size() + gap + word_len > w) {
       lines.emplace_back();
     } else if (!cur.empty()) {
-      // The first space of the gap shows, so that a reference of several
-      // words reads as one piece.
-      places[i - 1] = {static_cast<int>(lines.size()) - 1, static_cast<int>(cur.size())};
-      cur += ' ';
+      for (std::size_t k = gap_start; k < i; ++k) {
+        places[k] = {static_cast<int>(lines.size()) - 1, static_cast<int>(cur.size())};
+        cur += ' ';
+      }
     }
     for (; i < word_end; ++i) {
       if (lines.back().size() >= w) lines.emplace_back();

@@ -146,6 +146,9 @@ TEST(HelpLayout, WrapsBetweenWordsAndCutsOverlongWords) {
   // Width below one still makes progress.
   EXPECT_EQ(LayoutTopic({0, "", {{true, "ab", {}}}}, 0).Lines, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(LayoutTopic({0, "", {{true, "", {}}}}, 10).Lines, (std::vector<std::string>{""}));
+  // Spaces inside a line stay as written; at a break they vanish.
+  EXPECT_EQ(LayoutTopic({0, "", {{true, "[   120/  4517]  x", {}}}}, 16).Lines,
+            (std::vector<std::string>{"[   120/  4517]", "x"}));
 }
 
 TEST(HelpLayout, CrossReferencesFollowTheirWordsAcrossLines) {
