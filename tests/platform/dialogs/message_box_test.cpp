@@ -1,0 +1,103 @@
+// Message boxes: the title of each kind, the buttons and their commands,
+// the text shown literally and wrapped, a box that grows for a long text.
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/static_text.h"
+
+#include <gtest/gtest.h>
+
+#include "dialog_fixture.h"
+#include "platform/screen/keys.h"
+
+namespace {
+
+class MessageBoxTest : public DialogTest {
+ protected:
+  // Runs the box with the keys, giving its command; what it showed is in shown.
+  std::uint16_t Run(std::string_view text, std::uint16_t options, std::vector<std::uint16_t> keys) {
+    bool looked = false;
+    term.OnEmpty([&, keys](TMemoryTerminal& t) {
+      if (looked) return;
+      looked = true;
+      shown = Screen();
+      shownScreen = app.Screen;
+      for (std::uint16_t k : keys) t.PushKey(k);
+    });
+    return MessageBox(text, options);
+  }
+  std::string ShownCells(int x, int y, int n) const {
+    std::string out;
+    for (int i = x; i < x + n; ++i) cp866::AppendUtf8(out, cp866::GlyphOf(shownScreen.At(i, y).Ch));
+    return out;
+  }
+  std::string shown;
+  TCellBuffer shownScreen;
+};
+
+TEST_F(MessageBoxTest, EachKindHasItsTitle) {
+  struct TCase {
+    std::uint16_t Kind;
+    const char* Title;
+  };
+  const TCase cases[] = {{mfWarning, "Внимание"},
+                         {mfError, "Ошибка"},
+                         {mfInformation, "Информация"},
+                         {mfConfirmation, "Подтвержден"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Title);
+    EXPECT_EQ(Run("text", c.Kind | mfOKButton, {kbEnter}), cmOK);
+    EXPECT_NE(shown.find(c.Title), std::string::npos);
+    EXPECT_NE(shown.find(" Ok "), std::string::npos);
+  }
+}
+
+TEST_F(MessageBoxTest, ConfirmationOffersOkAndCancel) {
+  struct TCase {
+    std::vector<std::uint16_t> Keys;
+    std::uint16_t Expect;
+  };
+  const TCase cases[] = {
+      {{kbEnter}, cmOK},
+      {{kbTab, kbEnter}, cmCancel},
+      {{kbEsc}, cmCancel},
+      {{kbAltK}, cmOK},  // "O~k~"
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Run("Sure?", mfConfirmation | mfOKCancel, c.Keys), c.Expect);
+    EXPECT_NE(shown.find("Cancel"), std::string::npos);
+  }
+}
+
+TEST_F(MessageBoxTest, TextIsShownLiterallyAndCentredBoxWraps) {
+  EXPECT_EQ(Run(Cp("100% и %d %s"), mfInformation | mfOKButton, {kbEnter}), cmOK);
+  EXPECT_NE(shown.find("100% и %d %s"), std::string::npos);
+  // 40 columns centred on the 80-column desktop, 9 rows centred on its 23.
+  EXPECT_EQ(ShownCells(20, 8, 2), "╔═");
+  EXPECT_EQ(ShownCells(58, 8, 2), "═╗");
+  EXPECT_EQ(ShownCells(23, 10, 12), "100% и %d %s");
+}
+
+TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "word" + std::to_string(i) + "xxxxxxxxxxxxxxxxxxxxxxxxx ";
+  text += "THE-END";
+  EXPECT_EQ(Run(text, mfError | mfOKButton, {kbEnter}), cmOK);
+  EXPECT_NE(shown.find("word0"), std::string::npos);
+  EXPECT_NE(shown.find("word11"), std::string::npos);
+  EXPECT_NE(shown.find("THE-END"), std::string::npos);
+}
+
+TEST(MessageBoxAlone, WithoutARunningApplicationItGivesCancel) {
+  EXPECT_EQ(MessageBox("nobody sees this", mfError | mfOKButton), cmCancel);
+}
+
+TEST(WrapText, BreaksAtLineEndsAndBlanksAndCutsLongWords) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(WrapText("one two three", 7), (Lines{"one two", "three"}));
+  EXPECT_EQ(WrapText("a\r\nb\nc\rd", 5), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(WrapText("abcdefghij", 4), (Lines{"abcd", "efgh", "ij"}));
+  EXPECT_EQ(WrapText("x\r\n\r\ny", 5), (Lines{"x", "", "y"}));
+  EXPECT_EQ(WrapText("", 5), (Lines{""}));
+  EXPECT_EQ(WrapText("abc", 0), (Lines{}));
+}
+
+}  // namespace
