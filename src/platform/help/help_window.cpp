@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/keys.h"
+#include "platform/views/application.h"
 #include "platform/views/draw_buffer.h"
 #include "platform/views/scroll_bar.h"
 
@@ -191,4 +192,14 @@ void THelpWindow::HandleEvent(TEvent& event) {
   } else {
     Close();  // may delete this window: nothing may follow
   }
+}
+
+bool ExecuteHelp(TApplication& app, std::string_view path, std::uint16_t context) {
+  auto file = std::make_unique<THelpFile>(path);
+  if (!file->Ok()) return false;
+  TView* window = app.ValidView(new THelpWindow(std::move(file), context));
+  if (window == nullptr) return false;
+  app.ExecView(window);
+  delete window;
+  return true;
 }

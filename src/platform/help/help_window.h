@@ -4,12 +4,7 @@
 // goes back to the topic before. View-local coordinates; the viewer's Delta
 // is in lines and columns of the laid-out topic.
 //
-// Use, when the Help command arrives:
-//   auto file = std::make_unique<THelpFile>(dir + "KALIPSON.HLP");
-//   if (file->Ok()) {
-//     auto* w = app.ValidView(new THelpWindow(std::move(file), context));
-//     if (w != nullptr) { app.ExecView(w); delete w; }
-//   }
+// When the Help command arrives: ExecuteHelp(app, dir + "KALIPSON.HLP", context).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +15,8 @@
 #include "platform/help/help_file.h"
 #include "platform/views/scroller.h"
 #include "platform/views/window.h"
+
+class TApplication;
 
 inline constexpr std::string_view kNoHelpText = " No help available in this context.";
 
@@ -76,3 +73,10 @@ class THelpWindow : public TWindow {
 
   THelpViewer* Viewer = nullptr;
 };
+
+// Shows the topic of `context` from the help file at `path` in a help window
+// run modally in the application, until the user closes it. A missing,
+// unreadable or damaged file shows nothing; too little memory for the window
+// calls the application's out-of-memory handler. Gives whether the window
+// was shown.
+bool ExecuteHelp(TApplication& app, std::string_view path, std::uint16_t context);

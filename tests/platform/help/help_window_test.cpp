@@ -26,6 +26,8 @@ class TTestApp : public TApplication {
     InitScreenParts();
   }
   const TPalette* GetPalette() const override { return &palette_; }
+  void OutOfMemory() override { ++OutOfMemoryCalls; }
+  int OutOfMemoryCalls = 0;
 
  private:
   TPalette palette_;
@@ -165,6 +167,39 @@ TEST_F(HelpWindow, EscEndsTheModalRun) {
   EXPECT_EQ(w->Viewer->Selected(), 0);
   EXPECT_EQ(term_.Queued(), 1u);
   delete w;
+}
+
+TEST_F(HelpWindow, ExecuteHelpShowsNothingForAMissingOrDamagedFile) {
+  const std::string path = testing::TempDir() + "help_window_test.hlp";
+  std::remove(path.c_str());
+  int shown = 0;
+  std::string firstRow;
+  term_.OnEmpty([&](TMemoryTerminal& t) {
+    ++shown;
+    firstRow = cp866::FromUtf8(t.Row(kTop + 1));
+    t.PushKey(kbEsc);
+  });
+  EXPECT_FALSE(ExecuteHelp(app_, path, 0));
+  const std::string good = EncodeHelpFile(SampleHelp()->Topics());
+  for (const std::string& bytes : {good.substr(0, good.size() - 1), std::string("junk"), std::string()}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_FALSE(ExecuteHelp(app_, path, 0));
+  }
+  EXPECT_EQ(shown, 0);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
+  app_.LowMemory = [] { return true; };
+  EXPECT_FALSE(ExecuteHelp(app_, path, 0));
+  EXPECT_EQ(app_.OutOfMemoryCalls, 1);
+  EXPECT_EQ(shown, 0);
+
+  app_.LowMemory = [] { return false; };
+  EXPECT_TRUE(ExecuteHelp(app_, path, 1));
+  EXPECT_EQ(shown, 1);
+  EXPECT_NE(firstRow.find("First"), std::string::npos);
+  // The window is gone again.
+  for (TView* v : app_.Children) EXPECT_EQ(dynamic_cast<THelpWindow*>(v), nullptr);
+  std::remove(path.c_str());
 }
 
 TEST_F(HelpWindow, EveryTopicOfTheProgramHelpOpensAndEveryReferenceLeadsSomewhere) {
