@@ -56,8 +56,13 @@ std::uint16_t MessageBox(std::string_view text, std::uint16_t options) {
     dialog->Insert(b);
     x += kButtonWidth + 2;
   }
-  // The first button has the focus, so Enter presses it.
-  return app->ExecuteDialog(dialog, nullptr);
+  // The first button has the focus, so Enter presses it. The box does not
+  // pass the low-memory check that other dialogs pass: it is how the lack
+  // of memory is reported, and a refused box would report it again for ever.
+  TGroup* where = app->DeskTop != nullptr ? static_cast<TGroup*>(app->DeskTop) : app;
+  std::uint16_t result = where->ExecView(dialog);
+  delete dialog;
+  return result;
 }
 
 std::string FormatText(std::string_view format, std::initializer_list<TFormatArg> args) {

@@ -86,6 +86,13 @@ TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
   EXPECT_NE(shown.find("THE-END"), std::string::npos);
 }
 
+TEST_F(MessageBoxTest, ShowsEvenWhenMemoryIsShort) {
+  // The out-of-memory report itself is a message box.
+  app.LowMemory = [] { return true; };
+  EXPECT_EQ(Run("Не хватает памяти"_866, mfError | mfOKButton, {kbEnter}), cmOK);
+  EXPECT_NE(shown.find("Не хватает памяти"), std::string::npos);
+}
+
 TEST(MessageBoxAlone, WithoutARunningApplicationItGivesCancel) {
   EXPECT_EQ(MessageBox("nobody sees this", mfError | mfOKButton), cmCancel);
 }
