@@ -1,0 +1,97 @@
+// The directory scan over a directory of 10,000 books with a description
+// file of 10,000 lines, side by side with `ls -f` and `head -c 200` over the
+// same books (each the fastest of five runs, warm caches).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "library/book_lists.h"
+#include "library/directory_scan.h"
+#include "library/file_search.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBooks = 10000;
+
+// Every tenth book has a long name and every tenth a lower-case one; the
+// description file describes every other book (in lower case, as users
+// write them) and names 5,000 books that are gone, so that about half of
+// the books are described by their own first lines.
+std::vector<std::string> MakeLibrary(const fs::path& dir, const std::string& text) {
+  fs::create_directories(dir);
+  std::vector<std::string> names;
+  std::string descriptions;
+  for (int i = 0; i < kBooks; ++i) {
+    char name[64];
+    if (i % 10 == 9) {
+      std::snprintf(name, sizeof name, "Книга номер %05d.txt", i);
+    } else if (i % 10 == 8) {
+      std::snprintf(name, sizeof name, "b%07d.txt", i);  // listed as B%07d.TXT, opened through the aliases
+    } else {
+      std::snprintf(name, sizeof name, "B%07d.TXT", i);
+    }
+    // Each book starts at another place of the text.
+    std::size_t from = (static_cast<std::size_t>(i) * 7919) % (text.size() - 4096);
+    std::ofstream(dir / name, std::ios::binary) << text.substr(from, 4096);
+    names.push_back((dir / name).string());
+    char line[96];
+    if (i % 2 == 0) {
+      std::snprintf(line, sizeof line, "b%07d.txt   Описание книги номер %d\r\n", i, i);
+    } else {
+      std::snprintf(line, sizeof line, "G%07d.TXT   Книга, которой уже нет\r\n", i);
+    }
+    descriptions += cp866::FromUtf8(line);
+  }
+  std::ofstream(dir / "DESCRIPT.ION", std::ios::binary) << descriptions;
+  return names;
+}
+
+void RunScan(TBench& bench) {
+  std::ifstream in(bench.Book("1m"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const fs::path dir = fs::path(bench.Dir()) / "scan10k";
+  std::vector<std::string> books = MakeLibrary(dir, text);
+
+  DetectLongNames();
+  TScanSettings settings;
+  settings.CurrentDir = dir.string() + "/";
+  settings.BookMasks = "*.TXT";
+  settings.DescriptionMasks = "*.BBS;DESCRIPT.ION";
+  settings.UseLongNames = true;
+  const double scan = BestMs(5, [&] {
+    FileList.FreeAll();
+    sys::ForgetDirectoryNames();  // the names of the directory are read anew each time
+    ScanDirectory(settings);
+  });
+  int fromText = 0;
+  for (const auto& e : FileList)
+    if (e->Description.find(DescriptionSeparator()) != std::string::npos) ++fromText;
+  const int listed = FileList.Count();
+  FileList.FreeAll();
+
+  const double ls = BestMs(5, [&] { TBench::RunMs({"ls", "-f", dir.string()}); });
+  std::vector<std::string> head = {"head", "-q", "-c", "200", "--"};
+  head.insert(head.end(), books.begin(), books.end());
+  const double heads = BestMs(5, [&] { TBench::RunMs(head); });
+
+  TBench::Report("scan_10k_books", listed, 0);
+  TBench::Report("scan_10k_described_by_text", fromText, 0);
+  TBench::Report("scan_10k_ms", scan, 1);
+  TBench::Report("scan_10k_ls_f_ms", ls, 1);
+  TBench::Report("scan_10k_head_ms", heads, 1);
+  TBench::Report("scan_10k_vs_head", heads > 0 ? scan / heads : 0);
+  TBench::Report("scan_10k_vs_ls_f", ls > 0 ? scan / ls : 0);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+[[maybe_unused]] const bool registered = RegisterBenchSection("scan", &RunScan);
+
+}  // namespace
