@@ -13,11 +13,13 @@ constexpr char kEsc = '\033';
 
 // Keys that come as sequences, with their PC codes plain and modified. A
 // zero means the plain code with the modifier in the shift state only.
+// clang-format off
 enum TSpecial {
   skUp, skDown, skRight, skLeft, skHome, skEnd, skIns, skDel, skPgUp, skPgDn,
   skF1, skF2, skF3, skF4, skF5, skF6, skF7, skF8, skF9, skF10, skF11, skF12,
   skShiftTab, skEnter, skNone
 };
+// clang-format on
 
 struct TSpecialCodes {
   std::uint16_t Plain, Shift, Ctrl, Alt;
@@ -61,20 +63,40 @@ struct TFinalKey {
 };
 
 constexpr TFinalKey kCsiFinals[] = {
-    {'A', skUp, 0},     {'B', skDown, 0},   {'C', skRight, 0},   {'D', skLeft, 0},
-    {'H', skHome, 0},   {'F', skEnd, 0},    {'P', skF1, 0},      {'Q', skF2, 0},
-    {'R', skF3, 0},     {'S', skF4, 0},     {'Z', skShiftTab, 0},
+    {'A', skUp, 0},
+    {'B', skDown, 0},
+    {'C', skRight, 0},
+    {'D', skLeft, 0},
+    {'H', skHome, 0},
+    {'F', skEnd, 0},
+    {'P', skF1, 0},
+    {'Q', skF2, 0},
+    {'R', skF3, 0},
+    {'S', skF4, 0},
+    {'Z', skShiftTab, 0},
     // rxvt: Shift with the arrows
-    {'a', skUp, mdShift}, {'b', skDown, mdShift}, {'c', skRight, mdShift},
+    {'a', skUp, mdShift},
+    {'b', skDown, mdShift},
+    {'c', skRight, mdShift},
     {'d', skLeft, mdShift},
 };
 
 constexpr TFinalKey kSs3Finals[] = {
-    {'A', skUp, 0},    {'B', skDown, 0}, {'C', skRight, 0}, {'D', skLeft, 0},
-    {'H', skHome, 0},  {'F', skEnd, 0},  {'P', skF1, 0},    {'Q', skF2, 0},
-    {'R', skF3, 0},    {'S', skF4, 0},   {'M', skEnter, 0},
+    {'A', skUp, 0},
+    {'B', skDown, 0},
+    {'C', skRight, 0},
+    {'D', skLeft, 0},
+    {'H', skHome, 0},
+    {'F', skEnd, 0},
+    {'P', skF1, 0},
+    {'Q', skF2, 0},
+    {'R', skF3, 0},
+    {'S', skF4, 0},
+    {'M', skEnter, 0},
     // rxvt: Ctrl with the arrows
-    {'a', skUp, mdCtrl}, {'b', skDown, mdCtrl}, {'c', skRight, mdCtrl},
+    {'a', skUp, mdCtrl},
+    {'b', skDown, mdCtrl},
+    {'c', skRight, mdCtrl},
     {'d', skLeft, mdCtrl},
 };
 
@@ -91,14 +113,12 @@ struct TTildeKey {
 };
 
 constexpr TTildeKey kTildeKeys[] = {
-    {1, skHome, 0},  {2, skIns, 0},   {3, skDel, 0},   {4, skEnd, 0},
-    {5, skPgUp, 0},  {6, skPgDn, 0},  {7, skHome, 0},  {8, skEnd, 0},
-    {11, skF1, 0},   {12, skF2, 0},   {13, skF3, 0},   {14, skF4, 0},
-    {15, skF5, 0},   {17, skF6, 0},   {18, skF7, 0},   {19, skF8, 0},
-    {20, skF9, 0},   {21, skF10, 0},  {23, skF11, 0},  {24, skF12, 0},
-    {25, skF3, mdShift}, {26, skF4, mdShift}, {28, skF5, mdShift},
-    {29, skF6, mdShift}, {31, skF7, mdShift}, {32, skF8, mdShift},
-    {33, skF9, mdShift}, {34, skF10, mdShift},
+    {1, skHome, 0},      {2, skIns, 0},       {3, skDel, 0},        {4, skEnd, 0},       {5, skPgUp, 0},
+    {6, skPgDn, 0},      {7, skHome, 0},      {8, skEnd, 0},        {11, skF1, 0},       {12, skF2, 0},
+    {13, skF3, 0},       {14, skF4, 0},       {15, skF5, 0},        {17, skF6, 0},       {18, skF7, 0},
+    {19, skF8, 0},       {20, skF9, 0},       {21, skF10, 0},       {23, skF11, 0},      {24, skF12, 0},
+    {25, skF3, mdShift}, {26, skF4, mdShift}, {28, skF5, mdShift},  {29, skF6, mdShift}, {31, skF7, mdShift},
+    {32, skF8, mdShift}, {33, skF9, mdShift}, {34, skF10, mdShift},
 };
 
 std::uint8_t Byte(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
@@ -161,9 +181,12 @@ std::uint8_t ShiftStateOf(int modifiers) {
 
 std::uint8_t ButtonBit(int button) {
   switch (button) {
-    case 0: return mbLeftButton;
-    case 1: return mbMiddleButton;
-    default: return mbRightButton;
+    case 0:
+      return mbLeftButton;
+    case 1:
+      return mbMiddleButton;
+    default:
+      return mbRightButton;
   }
 }
 
@@ -171,15 +194,13 @@ std::uint8_t ButtonBit(int button) {
 
 TInputDecoder::TInputDecoder() : OnInterrupt(RequestTermination) {}
 
-bool TInputDecoder::AddSequence(std::string_view sequence, std::uint16_t keyCode,
-                                std::uint8_t shift) {
+bool TInputDecoder::AddSequence(std::string_view sequence, std::uint16_t keyCode, std::uint8_t shift) {
   if (sequence.size() < 2 || sequence.size() > kMaxSequence || sequence[0] != kEsc) return false;
   // Ask the built-in parsers first, on a scratch decoder so nothing here moves.
   TInputDecoder probe;
   probe.OnInterrupt = [] {};
   std::size_t used = 0;
-  if (probe.ParseOne(sequence, used) == TResult::Complete && used == sequence.size() &&
-      probe.haveEvent_)
+  if (probe.ParseOne(sequence, used) == TResult::Complete && used == sequence.size() && probe.haveEvent_)
     return false;
   for (const TExtra& e : extras_)
     if (e.Sequence == sequence) return false;
@@ -277,9 +298,12 @@ TInputDecoder::TResult TInputDecoder::ParseOne(std::string_view in, std::size_t&
   }
   char32_t c = 0;
   switch (DecodeUtf8(in, used, c)) {
-    case TUtf8::Partial: return TResult::Partial;
-    case TUtf8::Broken: return TResult::Discard;
-    case TUtf8::Complete: break;
+    case TUtf8::Partial:
+      return TResult::Partial;
+    case TUtf8::Broken:
+      return TResult::Discard;
+    case TUtf8::Complete:
+      break;
   }
   int ch = Cp866OfTyped(c);
   if (ch < 0) return TResult::Discard;  // not in the code page: dropped
@@ -295,9 +319,15 @@ TInputDecoder::TResult TInputDecoder::ParseControl(std::uint8_t b) {
       if (OnInterrupt) OnInterrupt();
       return TResult::Discard;
     case 8:
-    case 0x7F: code = kbBack; break;
-    case 9: code = kbTab; break;
-    case 13: code = kbEnter; break;
+    case 0x7F:
+      code = kbBack;
+      break;
+    case 9:
+      code = kbTab;
+      break;
+    case 13:
+      code = kbEnter;
+      break;
     default:
       if (b >= 1 && b <= 26)
         code = static_cast<std::uint16_t>(ScanCodeOfAscii(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
@@ -336,8 +366,7 @@ TInputDecoder::TResult TInputDecoder::ParseEscape(std::string_view in, std::size
             code = s.Alt;
             break;
           }
-        lastEvent_ =
-            TEvent::Key(code, static_cast<std::uint8_t>(lastEvent_.ShiftState | kbAltShift));
+        lastEvent_ = TEvent::Key(code, static_cast<std::uint8_t>(lastEvent_.ShiftState | kbAltShift));
         used = subUsed + 1;
         return TResult::Complete;
       }
@@ -365,7 +394,8 @@ TInputDecoder::TResult TInputDecoder::ParseEscape(std::string_view in, std::size
     char32_t c = 0;
     std::size_t n = 0;
     switch (DecodeUtf8(in.substr(1), n, c)) {
-      case TUtf8::Partial: return TResult::Partial;
+      case TUtf8::Partial:
+        return TResult::Partial;
       case TUtf8::Broken:
         code = kbEsc;  // a broken character after Esc: the Esc alone
         break;
@@ -391,9 +421,12 @@ void TInputDecoder::EmitSpecial(int key, int modifiers) {
   const TSpecialCodes& s = kSpecial[static_cast<std::size_t>(key)];
   std::uint16_t code = s.Plain;
   // The PC gives Alt precedence over Ctrl, and Ctrl over Shift.
-  if ((modifiers & mdAlt) && s.Alt) code = s.Alt;
-  else if ((modifiers & mdCtrl) && s.Ctrl) code = s.Ctrl;
-  else if ((modifiers & mdShift) && s.Shift) code = s.Shift;
+  if ((modifiers & mdAlt) && s.Alt)
+    code = s.Alt;
+  else if ((modifiers & mdCtrl) && s.Ctrl)
+    code = s.Ctrl;
+  else if ((modifiers & mdShift) && s.Shift)
+    code = s.Shift;
   lastEvent_ = TEvent::Key(code, ShiftStateOf(modifiers));
   haveEvent_ = true;
 }

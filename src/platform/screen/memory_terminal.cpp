@@ -14,8 +14,8 @@ TMemoryTerminal::TMemoryTerminal(int width, int height, TScreenMode mode)
 
 void TMemoryTerminal::Flush(const TCellBuffer& screen, TPoint cursor, bool cursorVisible) {
   if (frame_.Width() != size_.X || frame_.Height() != size_.Y) frame_.Resize(size_.X, size_.Y);
-  last_ = diff_.Apply(screen, size_.X, size_.Y,
-                      [this](int x, int y, const TCell& c) { frame_.At(x, y) = c; });
+  last_ =
+      diff_.Apply(screen, size_.X, size_.Y, [this](int x, int y, const TCell& c) { frame_.At(x, y) = c; });
   total_.Written += last_.Written;
   total_.Skipped += last_.Skipped;
   cursor_ = cursor;

@@ -21,8 +21,7 @@
 
 class TMemoryTerminal : public TTerminal {
  public:
-  explicit TMemoryTerminal(int width = 80, int height = 25,
-                           TScreenMode mode = TScreenMode::Colour);
+  explicit TMemoryTerminal(int width = 80, int height = 25, TScreenMode mode = TScreenMode::Colour);
 
   TPoint Size() const override { return size_; }
   TScreenMode Mode() const override { return mode_; }

@@ -2,11 +2,11 @@
 // all 256 CP866 glyphs and writes every event it gets to a log file.
 //   curses_probe LOG        ends on Alt-X or a termination request
 //   curses_probe LOG abort  aborts on the key 'c' (a crash)
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/screen/keys.h"
@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     Put(screen, 0, 8, "Привет, мир"_866, 0x4E);
     Put(screen, 0, 9, "size " + std::to_string(size.X) + "x" + std::to_string(size.Y), 0x07);
     term->Flush(screen, {0, 0}, false);
-    std::fprintf(log, "flush %ld %ld\n", term->LastFlushCounts().Written,
-                 term->LastFlushCounts().Skipped);
+    std::fprintf(log, "flush %ld %ld\n", term->LastFlushCounts().Written, term->LastFlushCounts().Skipped);
     std::fflush(log);
 
     TEvent e;
@@ -58,8 +57,7 @@ int main(int argc, char** argv) {
     } else if (e.What == evResize) {
       std::fprintf(log, "resize %dx%d\n", term->Size().X, term->Size().Y);
     } else if (e.What & evMouse) {
-      std::fprintf(log, "mouse %04X %d %d %d\n", e.What, e.Mouse.Where.X, e.Mouse.Where.Y,
-                   e.Mouse.Buttons);
+      std::fprintf(log, "mouse %04X %d %d %d\n", e.What, e.Mouse.Where.X, e.Mouse.Where.Y, e.Mouse.Buttons);
     }
     std::fflush(log);
   }

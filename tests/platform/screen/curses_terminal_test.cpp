@@ -3,6 +3,7 @@
 // read the pane and the probe's log. Skipped where tmux or the probe is
 // missing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -12,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/sys/cp866.h"
 
@@ -94,8 +93,8 @@ class ProbePane {
   void Start(const std::string& probeArgument = "") {
 #ifdef KP_CURSES_PROBE
     std::string d = Quote(dir_.string());
-    std::string script = "stty -g > " + d + "/before; ASAN_OPTIONS=detect_leaks=0 " + Quote(KP_CURSES_PROBE) + " " + d +
-                         "/log " + probeArgument + "; echo $? > " + d + "/rc; stty -g > " + d +
+    std::string script = "stty -g > " + d + "/before; ASAN_OPTIONS=detect_leaks=0 " + Quote(KP_CURSES_PROBE) +
+                         " " + d + "/log " + probeArgument + "; echo $? > " + d + "/rc; stty -g > " + d +
                          "/after; sleep 600";
     Tmux("new-session -d -s t -x 80 -y 25 " + Quote(script));
 #endif
@@ -127,8 +126,7 @@ class ProbePane {
   // Waits for the probe to end; its exit code, or -1.
   int ExitCode() const {
     fs::path rc = dir_ / "rc";
-    if (!WaitFor([&] { return fs::exists(dir_ / "after") && fs::file_size(dir_ / "after") > 0; }))
-      return -1;
+    if (!WaitFor([&] { return fs::exists(dir_ / "after") && fs::file_size(dir_ / "after") > 0; })) return -1;
     return std::stoi(ReadFile(rc));
   }
   bool ModesRestored() const { return ReadFile(dir_ / "before") == ReadFile(dir_ / "after"); }
@@ -138,8 +136,8 @@ class ProbePane {
   fs::path dir_;
 };
 
-#define REQUIRE_PROBE()                                                \
-  do {                                                                 \
+#define REQUIRE_PROBE()                                                 \
+  do {                                                                  \
     if (!ProbePane::Available()) GTEST_SKIP() << "no tmux or no probe"; \
   } while (0)
 
@@ -169,8 +167,8 @@ TEST(CursesTerminal, DrawsEveryGlyphAndWritesOnlyChanges) {
   EXPECT_EQ(pane.LogLines("resize")[0], "resize 100x30");
   ASSERT_TRUE(WaitFor([&] { return pane.LogLines("flush").size() >= 3; }));
   EXPECT_EQ(pane.LogLines("flush")[2], "flush 3000 0");
-  EXPECT_TRUE(WaitFor([&] { return Lines(pane.Pane()).size() > 9 &&
-                                   RightTrimmed(Lines(pane.Pane())[9]) == "size 100x30"; }));
+  EXPECT_TRUE(WaitFor(
+      [&] { return Lines(pane.Pane()).size() > 9 && RightTrimmed(Lines(pane.Pane())[9]) == "size 100x30"; }));
 }
 
 TEST(CursesTerminal, KeysAsTmuxSendsThem) {
@@ -178,12 +176,11 @@ TEST(CursesTerminal, KeysAsTmuxSendsThem) {
   ProbePane pane;
   pane.Start();
   const std::vector<std::pair<std::string, std::string>> keys = {
-      {"F1", "3B00"},   {"F3", "3D00"},    {"F10", "4400"},   {"S-F6", "5900"},
-      {"S-F7", "5A00"}, {"C-F4", "6100"},  {"M-d", "2000"},   {"M-l", "2600"},
-      {"M-1", "7800"},  {"IC", "5200"},    {"DC", "5300"},    {"Home", "4700"},
-      {"End", "4F00"},  {"PPage", "4900"}, {"NPage", "5100"}, {"Up", "4800"},
-      {"Left", "4B00"}, {"Tab", "0F09"},   {"BTab", "0F00"},  {"Enter", "1C0D"},
-      {"BSpace", "0E08"}, {"й", "10A9"},   {"M-в", "2000"},  {"Escape", "011B"},
+      {"F1", "3B00"},     {"F3", "3D00"},   {"F10", "4400"}, {"S-F6", "5900"},   {"S-F7", "5A00"},
+      {"C-F4", "6100"},   {"M-d", "2000"},  {"M-l", "2600"}, {"M-1", "7800"},    {"IC", "5200"},
+      {"DC", "5300"},     {"Home", "4700"}, {"End", "4F00"}, {"PPage", "4900"},  {"NPage", "5100"},
+      {"Up", "4800"},     {"Left", "4B00"}, {"Tab", "0F09"}, {"BTab", "0F00"},   {"Enter", "1C0D"},
+      {"BSpace", "0E08"}, {"й", "10A9"},    {"M-в", "2000"}, {"Escape", "011B"},
   };
   // One key at a time, so that none runs into the Esc of the one before.
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -199,18 +196,15 @@ struct ExitCase {
   const char* Keys;  // typed, or nullptr
   int Signal;        // sent, or 0
   int ExitCode;
-  bool Terminated;   // ended by a termination request
+  bool Terminated;  // ended by a termination request
 };
 
 TEST(CursesTerminal, RestoresTheTerminalOnEveryExit) {
   REQUIRE_PROBE();
   const ExitCase cases[] = {
-      {"Alt-X", "", "M-x", 0, 0, false},
-      {"Ctrl-C", "", "C-c", 0, 0, true},
-      {"SIGTERM", "", nullptr, SIGTERM, 0, true},
-      {"SIGHUP", "", nullptr, SIGHUP, 0, true},
-      {"SIGINT", "", nullptr, SIGINT, 0, true},
-      {"crash", "abort", "c", 0, 128 + SIGABRT, false},
+      {"Alt-X", "", "M-x", 0, 0, false},          {"Ctrl-C", "", "C-c", 0, 0, true},
+      {"SIGTERM", "", nullptr, SIGTERM, 0, true}, {"SIGHUP", "", nullptr, SIGHUP, 0, true},
+      {"SIGINT", "", nullptr, SIGINT, 0, true},   {"crash", "abort", "c", 0, 128 + SIGABRT, false},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.Name);

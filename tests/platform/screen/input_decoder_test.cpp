@@ -15,8 +15,7 @@ namespace {
 // Key code of a typed character (given in UTF-8) on the key with the given
 // scan code.
 std::uint16_t Typed(std::uint8_t scan, std::string_view utf8Char) {
-  return static_cast<std::uint16_t>(scan << 8 |
-                                    static_cast<std::uint8_t>(cp866::FromUtf8(utf8Char)[0]));
+  return static_cast<std::uint16_t>(scan << 8 | static_cast<std::uint8_t>(cp866::FromUtf8(utf8Char)[0]));
 }
 
 std::vector<TEvent> Drain(TInputDecoder& d) {
@@ -58,14 +57,22 @@ struct KeyCase {
 const std::vector<KeyCase>& KeyTable() {
   static const std::vector<KeyCase> table = {
       // Function keys: xterm SS3 and CSI forms, the linux console, rxvt.
-      {"F1 ss3", "\033OP", kbF1},          {"F1 vt220", "\033[11~", kbF1},
-      {"F1 linux", "\033[[A", kbF1},       {"F2 ss3", "\033OQ", kbF2},
-      {"F3 ss3", "\033OR", kbF3},          {"F3 vt220", "\033[13~", kbF3},
-      {"F4 ss3", "\033OS", kbF4},          {"F4 csi", "\033[14~", kbF4},
-      {"F5", "\033[15~", kbF5},            {"F5 linux", "\033[[E", kbF5},
-      {"F6", "\033[17~", kbF6},            {"F7", "\033[18~", kbF7},
-      {"F8", "\033[19~", kbF8},            {"F9", "\033[20~", kbF9},
-      {"F10", "\033[21~", kbF10},          {"F11", "\033[23~", kbF11},
+      {"F1 ss3", "\033OP", kbF1},
+      {"F1 vt220", "\033[11~", kbF1},
+      {"F1 linux", "\033[[A", kbF1},
+      {"F2 ss3", "\033OQ", kbF2},
+      {"F3 ss3", "\033OR", kbF3},
+      {"F3 vt220", "\033[13~", kbF3},
+      {"F4 ss3", "\033OS", kbF4},
+      {"F4 csi", "\033[14~", kbF4},
+      {"F5", "\033[15~", kbF5},
+      {"F5 linux", "\033[[E", kbF5},
+      {"F6", "\033[17~", kbF6},
+      {"F7", "\033[18~", kbF7},
+      {"F8", "\033[19~", kbF8},
+      {"F9", "\033[20~", kbF9},
+      {"F10", "\033[21~", kbF10},
+      {"F11", "\033[23~", kbF11},
       {"F12", "\033[24~", kbF12},
       {"Shift-F1 xterm", "\033[1;2P", kbShiftF1, kbShift},
       {"Shift-F6 xterm", "\033[17;2~", kbShiftF6, kbShift},
@@ -82,22 +89,32 @@ const std::vector<KeyCase>& KeyTable() {
       {"Ctrl-F10", "\033[21;5~", kbCtrlF10},
       {"Meta-F2 as Alt", "\033[1;9Q", kbAltF2},
       // Editing and moving keys in every form seen.
-      {"Home csi", "\033[H", kbHome},      {"Home ss3", "\033OH", kbHome},
-      {"Home vt220", "\033[1~", kbHome},   {"Home rxvt", "\033[7~", kbHome},
-      {"End csi", "\033[F", kbEnd},        {"End ss3", "\033OF", kbEnd},
-      {"End vt220", "\033[4~", kbEnd},     {"End rxvt", "\033[8~", kbEnd},
-      {"Ins", "\033[2~", kbIns, 0},        {"Del", "\033[3~", kbDel},
-      {"PgUp", "\033[5~", kbPgUp},         {"PgDn", "\033[6~", kbPgDn},
+      {"Home csi", "\033[H", kbHome},
+      {"Home ss3", "\033OH", kbHome},
+      {"Home vt220", "\033[1~", kbHome},
+      {"Home rxvt", "\033[7~", kbHome},
+      {"End csi", "\033[F", kbEnd},
+      {"End ss3", "\033OF", kbEnd},
+      {"End vt220", "\033[4~", kbEnd},
+      {"End rxvt", "\033[8~", kbEnd},
+      {"Ins", "\033[2~", kbIns, 0},
+      {"Del", "\033[3~", kbDel},
+      {"PgUp", "\033[5~", kbPgUp},
+      {"PgDn", "\033[6~", kbPgDn},
       {"Shift-Ins", "\033[2;2~", kbShiftIns, kbShift},
       {"Shift-Ins rxvt", "\033[2$", kbShiftIns},
       {"Ctrl-Del", "\033[3;5~", kbCtrlDel},
       {"Ctrl-PgUp", "\033[5;5~", kbCtrlPgUp},
       {"Ctrl-Home", "\033[1;5H", kbCtrlHome},
       {"Ctrl-End rxvt", "\033[8^", kbCtrlEnd},
-      {"Up csi", "\033[A", kbUp, 0},       {"Up ss3", "\033OA", kbUp},
-      {"Down", "\033[B", kbDown},          {"Down ss3", "\033OB", kbDown},
-      {"Right", "\033[C", kbRight},        {"Right ss3", "\033OC", kbRight},
-      {"Left", "\033[D", kbLeft},          {"Left ss3", "\033OD", kbLeft},
+      {"Up csi", "\033[A", kbUp, 0},
+      {"Up ss3", "\033OA", kbUp},
+      {"Down", "\033[B", kbDown},
+      {"Down ss3", "\033OB", kbDown},
+      {"Right", "\033[C", kbRight},
+      {"Right ss3", "\033OC", kbRight},
+      {"Left", "\033[D", kbLeft},
+      {"Left ss3", "\033OD", kbLeft},
       {"Shift-Up", "\033[1;2A", kbUp, kbShift},
       {"Shift-Up rxvt", "\033[a", kbUp, kbShift},
       {"Ctrl-Left", "\033[1;5D", kbCtrlLeft, kbCtrlShift},
@@ -110,23 +127,34 @@ const std::vector<KeyCase>& KeyTable() {
       {"keypad Enter", "\033OM", kbEnter},
       {"keypad plus", "\033Ok", Typed(0x0D, "+")},
       // Control bytes.
-      {"Enter", "\r", kbEnter, 0},         {"Tab", "\t", kbTab, 0},
-      {"Backspace 8", "\x08", kbBack, 0},  {"Backspace 127", "\x7f", kbBack, 0},
+      {"Enter", "\r", kbEnter, 0},
+      {"Tab", "\t", kbTab, 0},
+      {"Backspace 8", "\x08", kbBack, 0},
+      {"Backspace 127", "\x7f", kbBack, 0},
       {"Esc Esc is Esc first", "\033\033", kbEsc},
       {"Ctrl-A", "\x01", kbCtrlA, kbCtrlShift},
-      {"Ctrl-J", "\n", kbCtrlJ},           {"Ctrl-Z", "\x1a", kbCtrlZ},
+      {"Ctrl-J", "\n", kbCtrlJ},
+      {"Ctrl-Z", "\x1a", kbCtrlZ},
       // Alt as an Esc prefix, Latin and Cyrillic, either case.
-      {"Alt-X", "\033x", kbAltX, kbAltShift}, {"Alt-Shift-X", "\033X", kbAltX},
-      {"Alt-D", "\033d", kbAltD},          {"Alt-L", "\033l", kbAltL},
-      {"Alt-1", "\0331", kbAlt1},          {"Alt-9", "\0339", kbAlt9},
+      {"Alt-X", "\033x", kbAltX, kbAltShift},
+      {"Alt-Shift-X", "\033X", kbAltX},
+      {"Alt-D", "\033d", kbAltD},
+      {"Alt-L", "\033l", kbAltL},
+      {"Alt-1", "\0331", kbAlt1},
+      {"Alt-9", "\0339", kbAlt9},
       {"Alt-0", "\0330", kbAlt0},
-      {"Alt-ч", "\033ч", kbAltX, kbAltShift}, {"Alt-Ч", "\033Ч", kbAltX},
-      {"Alt-в", "\033в", kbAltD},          {"Alt-д", "\033д", kbAltL},
+      {"Alt-ч", "\033ч", kbAltX, kbAltShift},
+      {"Alt-Ч", "\033Ч", kbAltX},
+      {"Alt-в", "\033в", kbAltD},
+      {"Alt-д", "\033д", kbAltL},
       {"Alt-ё", "\033ё", kbAltBackquote},
-      {"Alt-Enter", "\033\r", kbAltEnter}, {"Alt-Backspace", "\033\x7f", kbAltBack},
+      {"Alt-Enter", "\033\r", kbAltEnter},
+      {"Alt-Backspace", "\033\x7f", kbAltBack},
       // Typed characters with the scan code of their key.
-      {"a", "a", Typed(0x1E, "a"), 0},     {"A", "A", Typed(0x1E, "A")},
-      {"space", " ", kbSpace},             {"digit", "7", Typed(0x08, "7")},
+      {"a", "a", Typed(0x1E, "a"), 0},
+      {"A", "A", Typed(0x1E, "A")},
+      {"space", " ", kbSpace},
+      {"digit", "7", Typed(0x08, "7")},
       {"й on Q", "й", Typed(0x10, "й"), 0},
       {"Й on Q", "Й", Typed(0x10, "Й")},
       {"ф on A", "ф", Typed(0x1E, "ф")},
@@ -208,9 +236,9 @@ TEST(InputDecoder, UnfinishedSequencesAfterTheDelay) {
   const Case cases[] = {
       {"\033[", {kbAltLBracket}},  // Alt-[ typed by hand
       {"\033O", {AltCodeOfChar('O')}},
-      {"\033[1;5", {}},             // a sequence cut short: dropped
+      {"\033[1;5", {}},  // a sequence cut short: dropped
       {"\033[<0;12", {}},
-      {"\033\xd1", {}},             // Alt with half a character
+      {"\033\xd1", {}},  // Alt with half a character
       {"\xd1", {}},
   };
   for (const Case& c : cases) {
@@ -250,8 +278,9 @@ TEST(InputDecoder, CyrillicTextInCodePage866) {
 TEST(InputDecoder, CharactersOutsideTheCodePageAreDropped) {
   // Euro, CJK, an emoji, the PC picture of byte 26 (not Ctrl-Z), an
   // overlong slash, a surrogate, stray continuation and invalid bytes.
-  std::vector<TEvent> events =
-      Decode("€a中😀→b\xc0\xaf\xed\xa0\x80\x80\xbf\xfe\xff\xf8" "c");
+  std::vector<TEvent> events = Decode(
+      "€a中😀→b\xc0\xaf\xed\xa0\x80\x80\xbf\xfe\xff\xf8"
+      "c");
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].KeyDown.CharCode(), 'a');
   EXPECT_EQ(events[1].KeyDown.CharCode(), 'b');
@@ -273,7 +302,10 @@ TEST(InputDecoder, CtrlCRequestsTerminationWithoutAKey) {
   TInputDecoder d;
   int interrupts = 0;
   d.OnInterrupt = [&] { ++interrupts; };
-  d.Feed("a\x03" "b", 0);
+  d.Feed(
+      "a\x03"
+      "b",
+      0);
   EXPECT_EQ(interrupts, 1);
   std::vector<TEvent> events = Drain(d);
   ASSERT_EQ(events.size(), 2u);
@@ -349,12 +381,11 @@ TEST(InputDecoder, DoubleClickByTimeAndPlace) {
     bool Double;
   };
   const Step steps[] = {
-      {0, "\033[<0;5;5M", false},
-      {200, "\033[<0;5;5M", true},    // second press, same place, in time
-      {300, "\033[<0;5;5M", false},   // a third press starts afresh
-      {1000, "\033[<0;5;5M", false},  // too late
-      {1100, "\033[<0;6;5M", false},  // elsewhere
-      {1200, "\033[<2;6;5M", false},  // another button
+      {0, "\033[<0;5;5M", false},    {200, "\033[<0;5;5M", true},  // second press, same place, in time
+      {300, "\033[<0;5;5M", false},                                // a third press starts afresh
+      {1000, "\033[<0;5;5M", false},                               // too late
+      {1100, "\033[<0;6;5M", false},                               // elsewhere
+      {1200, "\033[<2;6;5M", false},                               // another button
       {1300, "\033[<2;6;5M", true},
   };
   TInputDecoder d;
@@ -372,8 +403,7 @@ TEST(InputDecoder, DoubleClickByTimeAndPlace) {
 
 TEST(InputDecoder, UnknownAndOverlongSequencesAreSkipped) {
   std::string overlong = "\033[" + std::string(5000, '1') + "A";
-  std::vector<TEvent> events =
-      Decode("\033[I\033[?1;2c\033[27;5;13~\033[200~" + overlong + "x\033[99~y");
+  std::vector<TEvent> events = Decode("\033[I\033[?1;2c\033[27;5;13~\033[200~" + overlong + "x\033[99~y");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].KeyDown.CharCode(), 'x');
   EXPECT_EQ(events[1].KeyDown.CharCode(), 'y');

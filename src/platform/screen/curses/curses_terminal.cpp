@@ -1,25 +1,24 @@
 #include "platform/screen/curses/curses_terminal.h"
 
+#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-#include <curses.h>
-#include <term.h>
 
 #include "platform/screen/frame_diff.h"
 #include "platform/screen/input_decoder.h"
@@ -90,9 +89,7 @@ extern "C" void OnCrash(int sig) {
 }
 
 // tigetstr gives (char*)-1 for a name that is no string capability.
-bool IsCapability(const char* s) {
-  return s != nullptr && reinterpret_cast<std::intptr_t>(s) != -1;
-}
+bool IsCapability(const char* s) { return s != nullptr && reinterpret_cast<std::intptr_t>(s) != -1; }
 
 // A terminfo string without its padding ("$<5>"), appended to the crash
 // reset; absent capabilities add nothing.
@@ -153,8 +150,8 @@ struct TCursesTerminal::TImpl {
   bool InputClosed = false;
   struct sigaction OldTerminate[kTerminateSignals.size()]{};
   struct sigaction OldCrash[kCrashSignals.size()]{};
-  struct sigaction OldResize{};
-  struct sigaction OldPipe{};
+  struct sigaction OldResize {};
+  struct sigaction OldPipe {};
 
   void SetUpColours();
   void LearnTerminfoKeys();
@@ -189,11 +186,10 @@ void TCursesTerminal::TImpl::LearnTerminfoKeys() {
     std::uint16_t Code;
   };
   static constexpr TCap kCaps[] = {
-      {"kf1", kbF1},     {"kf2", kbF2},     {"kf3", kbF3},    {"kf4", kbF4},
-      {"kf5", kbF5},     {"kf6", kbF6},     {"kf7", kbF7},    {"kf8", kbF8},
-      {"kf9", kbF9},     {"kf10", kbF10},   {"kf11", kbF11},  {"kf12", kbF12},
-      {"kcbt", kbShiftTab}, {"kich1", kbIns}, {"kdch1", kbDel}, {"khome", kbHome},
-      {"kend", kbEnd},   {"kpp", kbPgUp},   {"knp", kbPgDn},  {"kcuu1", kbUp},
+      {"kf1", kbF1},     {"kf2", kbF2},     {"kf3", kbF3},        {"kf4", kbF4},    {"kf5", kbF5},
+      {"kf6", kbF6},     {"kf7", kbF7},     {"kf8", kbF8},        {"kf9", kbF9},    {"kf10", kbF10},
+      {"kf11", kbF11},   {"kf12", kbF12},   {"kcbt", kbShiftTab}, {"kich1", kbIns}, {"kdch1", kbDel},
+      {"khome", kbHome}, {"kend", kbEnd},   {"kpp", kbPgUp},      {"knp", kbPgDn},  {"kcuu1", kbUp},
       {"kcud1", kbDown}, {"kcub1", kbLeft}, {"kcuf1", kbRight},
   };
   for (const TCap& c : kCaps) {
@@ -203,7 +199,7 @@ void TCursesTerminal::TImpl::LearnTerminfoKeys() {
 }
 
 void TCursesTerminal::TImpl::InstallSignals() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnTerminate;
   for (std::size_t i = 0; i < kTerminateSignals.size(); ++i)
@@ -213,8 +209,7 @@ void TCursesTerminal::TImpl::InstallSignals() {
   sigaction(SIGWINCH, &sa, &OldResize);
   sa.sa_handler = OnCrash;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-    sigaction(kCrashSignals[i], &sa, &OldCrash[i]);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &sa, &OldCrash[i]);
   sa.sa_handler = SIG_IGN;
   sa.sa_flags = 0;
   sigaction(SIGPIPE, &sa, &OldPipe);
@@ -223,8 +218,7 @@ void TCursesTerminal::TImpl::InstallSignals() {
 void TCursesTerminal::TImpl::RestoreSignals() {
   for (std::size_t i = 0; i < kTerminateSignals.size(); ++i)
     sigaction(kTerminateSignals[i], &OldTerminate[i], nullptr);
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-    sigaction(kCrashSignals[i], &OldCrash[i], nullptr);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &OldCrash[i], nullptr);
   sigaction(SIGWINCH, &OldResize, nullptr);
   // SIGPIPE stays ignored: a write to a vanished terminal during the rest of
   // the shut-down (the state file is written after this) must not kill us.
@@ -251,8 +245,7 @@ std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error) {
   // The glyphs are Unicode and the keyboard is read as UTF-8; a terminal in
   // the C locale gets the UTF-8 form of it rather than question marks.
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
-      std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
     std::setlocale(LC_CTYPE, "en_US.UTF-8");
 
   auto impl = std::make_unique<TImpl>();
@@ -319,8 +312,10 @@ TCursesTerminal::TCursesTerminal(std::unique_ptr<TImpl> impl) : impl_(std::move(
         break;
       default:
         // No colours: what a monochrome adapter shows.
-        if ((bg & 7) != 0 && (fg & 7) == 0) attrs |= kReverse;
-        else if ((fg & 7) == 1 && (bg & 7) == 0) attrs |= kUnderline;
+        if ((bg & 7) != 0 && (fg & 7) == 0)
+          attrs |= kReverse;
+        else if ((fg & 7) == 1 && (bg & 7) == 0)
+          attrs |= kUnderline;
         if (fg & 8) attrs |= kBold;
         if (bg & 8) attrs |= kBlink;
         break;
