@@ -29,6 +29,9 @@ class TButton : public TView {
   void HandleEvent(TEvent& event) override;
   void SetState(std::uint16_t state, bool enable) override;
   virtual void Press();
+  // Takes (or gives back) the default role from the dialog's default
+  // button, as a focused button does.
+  void MakeDefault(bool enable);
 
   std::string Title;
   std::uint16_t Command;
@@ -37,6 +40,5 @@ class TButton : public TView {
 
  private:
   void DrawState(bool down);
-  void MakeDefault(bool enable);
   void TrackClick(TEvent& event);
 };
