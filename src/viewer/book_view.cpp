@@ -1,0 +1,271 @@
+#include "viewer/book_view.h"
+
+#include <algorithm>
+
+#include "app/commands.h"
+#include "bookmarks/bookmark_commands.h"
+#include "library/book_lists.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/screen/keys.h"
+#include "platform/views/application.h"
+#include "platform/views/scroll_bar.h"
+#include "util/text.h"
+#include "viewer/go_to_line.h"
+#include "viewer/search.h"
+
+namespace {
+// Widest line kept: the pager cuts longer ones.
+constexpr int kLimitColumns = TPager::kMaxLineText;
+}  // namespace
+
+TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,
+                     std::string_view directory, TBookmarkListPtr bookmarks, std::unique_ptr<TBookSource> source,
+                     int windowSize)
+    : TScroller(bounds, nullptr, vScrollBar),
+      BookmarkList(bookmarks != nullptr ? std::move(bookmarks) : std::make_shared<TBookmarkList>(10, 10)),
+      Pager(windowSize) {
+  PageRowsAtStart = std::max(Size.Y, 1);
+  const bool opened = source != nullptr ? Pager.Open(std::move(source), fileName, directory, PageRowsAtStart)
+                                        : Pager.Open(fileName, directory, PageRowsAtStart);
+  History.Clear();
+  FoundLine = -1;
+  if (opened) SetLimit(kLimitColumns, Pager.TotalLines());
+}
+
+TBookView::~TBookView() {
+  // Only a view that was shown remembers its book; an invalid one just lets
+  // its file go.
+  if (remember_) RememberBook(FileName(), Directory(), description_, TopLine(), BookmarkList);
+  Pager.Release();
+}
+
+void TBookView::RememberOnClose(std::string_view description) {
+  remember_ = true;
+  description_ = description;
+}
+
+void TBookView::SetIndicators(TView* lineIndicator, TView* historyIndicator) {
+  lineIndicator_ = lineIndicator;
+  historyIndicator_ = historyIndicator;
+}
+
+const TPalette* TBookView::GetPalette() const {
+  // Text, found text, bookmarked rows: the window's entries 6, 7 and 8.
+  static const TPalette palette{6, 7, 8};
+  return &palette;
+}
+
+bool TBookView::Valid(std::uint16_t command) {
+  if (command == cmValid) return TScroller::Valid(command) && OpenError() == 0 && MemError() == 0;
+  return TScroller::Valid(command);
+}
+
+std::int32_t TBookView::MaxTop() const {
+  if (VScrollBar != nullptr) return VScrollBar->Max;
+  return std::max(0, TotalLines() - Size.Y);
+}
+
+std::string& TBookView::SearchText() { return SearchData.Text; }
+
+void TBookView::FetchRows() {
+  const int rows = std::max(Size.Y, 0);
+  const std::int32_t top = TopLine();
+  Pager.FetchLines(top, LineCache);
+  // A view grown taller than it was made (a larger terminal) shows all its
+  // rows; the pager serves PageRows of them in one go, the rest one by one.
+  const int fetched = static_cast<int>(LineCache.size());
+  LineCache.resize(static_cast<std::size_t>(rows));
+  for (int r = fetched; r < rows; ++r) LineCache[static_cast<std::size_t>(r)] = Pager.LineAt(top + r);
+}
+
+void TBookView::Draw() {
+  const int rows = std::max(Size.Y, 0);
+  const int width = std::min(std::max(Size.X, 0), TDrawBuffer::kMaxWidth);
+  const std::int32_t top = TopLine();
+  FetchRows();
+  RowColours.assign(static_cast<std::size_t>(rows), 1);
+  for (const auto& mark : *BookmarkList) {
+    if (mark == nullptr) continue;
+    const std::int64_t r = std::int64_t{mark->Line} - top;
+    if (r >= 0 && r < rows) RowColours[static_cast<std::size_t>(r)] = 3;
+  }
+  const std::uint8_t text = MapColor(1);
+  const std::uint8_t found = MapColor(2);
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t colour = MapColor(RowColours[static_cast<std::size_t>(r)]);
+    const std::string& line = LineCache[static_cast<std::size_t>(r)];
+    const std::string_view shown = std::string_view(line).substr(0, static_cast<std::size_t>(width));
+    TDrawBuffer b;
+    b.MoveChar(0, ' ', colour, width);
+    if (FoundLine >= 0 && std::int64_t{top} + r == FoundLine) {
+      // The found row's text loses the bookmark colour; its blanks keep it.
+      b.MoveStr(0, shown, text);
+      const int from = MatchPos - 1;
+      const int to = std::min(from + MatchLen, static_cast<int>(shown.size()));
+      for (int x = std::max(from, 0); x < to; ++x) b.PutAttribute(x, found);
+    } else {
+      b.MoveStr(0, shown, colour);
+    }
+    WriteLine(0, r, width, 1, b);
+  }
+  if (lineIndicator_ != nullptr) lineIndicator_->DrawView();
+  if (historyIndicator_ != nullptr) historyIndicator_->DrawView();
+}
+
+void TBookView::ScrollQuiet(std::int32_t line) {
+  ++DrawLock;
+  ScrollTo(0, line);
+  --DrawLock;
+}
+
+void TBookView::MoveAndDraw(std::int32_t line) {
+  ScrollQuiet(line);
+  DrawFlag = false;
+  DrawView();
+}
+
+void TBookView::ScrollToLine(std::int32_t line) { MoveAndDraw(line); }
+
+void TBookView::StepUp(int step) {
+  const std::int64_t line = std::int64_t{TopLine()} - step;
+  ScrollQuiet(line < 0 ? 0 : static_cast<std::int32_t>(line));
+}
+
+void TBookView::StepDown(int step) {
+  const std::int64_t line = std::int64_t{TopLine()} + step;
+  ScrollQuiet(line < MaxTop() ? static_cast<std::int32_t>(line) : MaxTop());
+}
+
+void TBookView::GoTop() {
+  if (TopLine() == 0) return;
+  PushHistory(TopLine());
+  ScrollQuiet(0);
+}
+
+void TBookView::GoBottom() {
+  if (TopLine() == MaxTop()) return;
+  PushHistory(TopLine());
+  ScrollQuiet(MaxTop());
+}
+
+bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive) {
+  const std::int64_t from = std::int64_t{TopLine()} + (fromNext ? 1 : 0);
+  TSearchHit hit;
+  const bool found = from < TotalLines() && ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit);
+  if (found) {
+    FoundLine = hit.Line;
+    MatchPos = hit.Pos;
+    MatchLen = static_cast<int>(text.size());
+    ScrollQuiet(std::min(hit.Line, MaxTop()));
+  }
+  DrawFlag = false;
+  DrawView();
+  FoundLine = -1;
+  return found;
+}
+
+void TBookView::FindText() {
+  TApplication* app = TApplication::Running;
+  if (app == nullptr) return;
+  TDataRecord record = SearchData.Record();
+  if (app->ExecuteDialog(MakeSearchDialog(Size), &record) != cmOK) return;
+  const std::int32_t top = TopLine();
+  const bool found = Search(SearchData.Text, false, (SearchData.CaseSensitive & 1) != 0);
+  SearchFailed = !found;
+  if (found) PushHistory(top);
+}
+
+void TBookView::FindAgain() {
+  if (SearchFailed || SearchData.Text.empty()) return;
+  const std::int32_t top = TopLine();
+  const bool found = Search(SearchData.Text, true, (SearchData.CaseSensitive & 1) != 0);
+  SearchFailed = !found;
+  if (found) PushHistory(top);
+}
+
+void TBookView::GoToLine() {
+  TApplication* app = TApplication::Running;
+  if (app == nullptr) return;
+  std::string number = LongToText(TopLine());
+  TDataRecord record{&number};
+  if (app->ExecuteDialog(MakeGoToLineDialog(Size, MaxTop()), &record) == cmOK) {
+    std::int32_t n = 0;
+    // A text that is no number counts as Cancel.
+    if (TextToLong(number, n)) {
+      n = std::clamp(n, 0, MaxTop());
+      if (n == TopLine()) return;
+      PushHistory(TopLine());
+      ScrollQuiet(n);
+    }
+  }
+  DrawFlag = false;
+  DrawView();
+}
+
+void TBookView::Back() {
+  if (HistoryEmpty()) return;
+  MoveAndDraw(PopHistory());
+}
+
+void TBookView::UpdateCommands() {
+  // Only the view the user works in speaks for the commands: the views of
+  // the windows behind it see the same broadcasts.
+  if (!GetState(sfFocused)) return;
+  if (BookmarkList->Empty()) {
+    DisableCommand(cmBookmarkList);
+  } else {
+    EnableCommand(cmBookmarkList);
+  }
+  if (SearchFailed) {
+    DisableCommand(cmFindAgain);
+  } else {
+    EnableCommand(cmFindAgain);
+  }
+  if (CurrentBookmark(*this) != nullptr) {
+    EnableCommand(cmCurrentBookmark);
+  } else {
+    DisableCommand(cmCurrentBookmark);
+  }
+}
+
+void TBookView::SetState(std::uint16_t state, bool enable) {
+  TScroller::SetState(state, enable);
+  if ((state & sfFocused) && enable) UpdateCommands();
+}
+
+void TBookView::HandleEvent(TEvent& event) {
+  TScroller::HandleEvent(event);
+  switch (event.What) {
+    case evKeyDown: {
+      const int arrow = VScrollBar != nullptr ? VScrollBar->ArStep : 1;
+      const int page = VScrollBar != nullptr ? VScrollBar->PgStep : std::max(1, Size.Y - 1);
+      switch (event.KeyDown.KeyCode) {
+        case kbUp: StepUp(arrow); break;
+        case kbDown: StepDown(arrow); break;
+        case kbPgUp: StepUp(page); break;
+        case kbPgDn: StepDown(page); break;
+        case kbHome: GoTop(); break;
+        case kbEnd: GoBottom(); break;
+        default: return;  // not a reading key: left for others, commands untouched
+      }
+      ClearEvent(event);
+      DrawFlag = false;
+      DrawView();
+      break;
+    }
+    case evCommand:
+      switch (event.Message.Command) {
+        case cmNewBookmark: ClearEvent(event); NewBookmark(*this); break;
+        case cmBookmarkList: ClearEvent(event); ShowBookmarkList(*this); break;
+        case cmCurrentBookmark: ClearEvent(event); ShowCurrentBookmark(*this); break;
+        case cmFindText: ClearEvent(event); FindText(); break;
+        case cmFindAgain: ClearEvent(event); FindAgain(); break;
+        case cmBack: ClearEvent(event); Back(); break;
+        case cmGoToLine: ClearEvent(event); GoToLine(); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  UpdateCommands();
+}

@@ -1,0 +1,108 @@
+// The book view: the scrolling text in a book window's interior. One book
+// line per row from TopLine() on (the scroller's vertical offset), bookmarked
+// rows in the bookmark colour, a found text highlighted for one redraw. It
+// carries out the reading keys and the book commands, keeps the commands
+// that depend on what it shows in step, and remembers its book when it goes.
+// View-local coordinates; lines count from 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bookmarks/bookmark_target.h"
+#include "library/bookmark.h"
+#include "platform/views/scroller.h"
+#include "viewer/pager.h"
+#include "viewer/position_history.h"
+
+class TBookView : public TScroller, public TBookmarkTarget {
+ public:
+  // Opens directory + fileName (or `source`, when given, under those names)
+  // through a pager of windowSize bytes. A null list gives the book an empty
+  // one of its own. Check Valid(cmValid) before inserting the view.
+  TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName, std::string_view directory,
+            TBookmarkListPtr bookmarks, std::unique_ptr<TBookSource> source = nullptr,
+            int windowSize = TPager::kDefaultWindow);
+  // Remembers the book when it was shown (RememberOnClose), then closes it.
+  ~TBookView() override;
+
+  void Draw() override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(std::uint16_t state, bool enable) override;
+  // False for cmValid when the book could not be opened or memory was short.
+  bool Valid(std::uint16_t command) override;
+
+  // Called by the window once the view is inserted: the view then hands the
+  // book with this description to RecentBooks when it is destroyed.
+  void RememberOnClose(std::string_view description);
+  // The frame indicators that are redrawn with the view (either may be null).
+  void SetIndicators(TView* lineIndicator, TView* historyIndicator);
+
+  // Reading keys.
+  void StepUp(int step);
+  void StepDown(int step);
+  void GoTop();
+  void GoBottom();
+
+  // Searches from the top line (fromNext: the line after it) to the end of
+  // the book; on a match moves it to the top (at most MaxTop) and draws the
+  // match highlighted once. No history entry, no SearchFailed change.
+  bool Search(std::string_view text, bool fromNext, bool caseSensitive);
+  // The handlers of cmFindText, cmFindAgain, cmGoToLine and cmBack.
+  void FindText();
+  void FindAgain();
+  void GoToLine();
+  void Back();
+
+  void PushHistory(std::int32_t line) { History.Push(line); }
+  std::int32_t PopHistory() { return History.Pop(); }
+  bool HistoryEmpty() const { return History.Empty(); }
+
+  // Enables or disables cmBookmarkList, cmFindAgain and cmCurrentBookmark by
+  // what this view holds and shows.
+  void UpdateCommands();
+
+  // TBookmarkTarget.
+  TBookmarkList& Bookmarks() override { return *BookmarkList; }
+  const TBookmarkList& Bookmarks() const override { return *BookmarkList; }
+  std::int32_t TopLine() const override { return Delta.Y; }
+  int PageRows() const override { return PageRowsAtStart; }
+  std::int32_t MaxTop() const override;
+  TPoint ViewSize() const override { return Size; }
+  void ScrollToLine(std::int32_t line) override;
+  void Redraw() override { DrawView(); }
+  std::string& SearchText() override;
+
+  const std::string& FileName() const { return Pager.FileName(); }
+  const std::string& Directory() const { return Pager.Directory(); }
+  std::int32_t TotalLines() const { return Pager.TotalLines(); }
+  sys::DosCode OpenError() const { return Pager.OpenError(); }
+  int MemError() const { return Pager.MemError(); }
+
+  int PageRowsAtStart = 0;  // the height when the view was made; never changes
+  TBookmarkListPtr BookmarkList;
+  TPositionHistory History;
+  bool SearchFailed = false;
+  // Texts and colours of the rows being drawn; as many as the view has rows.
+  std::vector<std::string> LineCache;
+  std::vector<std::uint8_t> RowColours;
+  std::int32_t FoundLine = -1;  // the line whose match the next draw shows; -1 none
+  TPager Pager;
+  int MatchPos = 0;  // from 1, in FoundLine's text
+  int MatchLen = 0;
+
+ private:
+  // Moves to line without drawing; then (MoveAndDraw) draws once.
+  void ScrollQuiet(std::int32_t line);
+  void MoveAndDraw(std::int32_t line);
+  void FetchRows();
+
+  bool remember_ = false;
+  std::string description_;
+  TView* lineIndicator_ = nullptr;
+  TView* historyIndicator_ = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "viewer/go_to_line.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/commands.h"
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/input_line.h"
+#include "platform/dialogs/label.h"
+#include "platform/dialogs/validator.h"
+#include "platform/sys/cp866.h"
+#include "viewer/dialog_rect.h"
+
+TDialog* MakeGoToLineDialog(TPoint viewSize, std::int32_t maxTop) {
+  const TRect r = ShrunkViewRect(viewSize, 22, 7, {33, 7});
+  auto* d = new TDialog(r, "Перейти к..."_866);
+  const int digits = static_cast<int>(std::to_string(std::max<std::int32_t>(maxTop, 0)).size());
+  auto* input = new TInputLine(TRect(19, 2, 26, 3), std::max(6, digits), new TRangeValidator(0, std::max(maxTop, 0)));
+  d->Insert(input);
+  // The hot letter is the Latin c.
+  d->Insert(new TLabel(TRect(4, 2, 17, 3), "Номер ~c~троки"_866, input));
+  d->Insert(new TButton(TRect(2, 4, 10, 6), "~O~k", cmOK, bfDefault));
+  d->Insert(new TButton(TRect(12, 4, 22, 6), "Отмена"_866, cmCancel, bfNormal));
+  d->Insert(new TButton(TRect(24, 4, 31, 6), "~?~", cmHelp, bfNormal));
+  d->HelpCtx = hcGoToLine;
+  return d;
+}

@@ -1,0 +1,106 @@
+#include "viewer/search.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/commands.h"
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/cluster.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/history.h"
+#include "platform/dialogs/input_line.h"
+#include "viewer/dialog_rect.h"
+#include "viewer/pager.h"
+
+void FoldCp866(const char* from, std::size_t n, char* to) {
+  // Arithmetic rather than a table, so that the compiler can fold many
+  // bytes at a time: a..z and а..п move down by 32, р..я by 80.
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(from[k]);
+    unsigned char d = (static_cast<unsigned char>(b - 'a') < 26 || static_cast<unsigned char>(b - 0xA0) < 16) ? 32 : 0;
+    if (static_cast<unsigned char>(b - 0xE0) < 16) d = 80;
+    to[k] = static_cast<char>(static_cast<unsigned char>(b - d));
+  }
+}
+
+namespace {
+
+// The first hit of the pattern in [hay, hay + n) that lies inside the text of
+// one window line; `base` is hay's offset in the window.
+bool ScanWindow(const TPager& pager, const char* hay, std::size_t n, int base, std::string_view pattern,
+                TSearchHit& hit) {
+  std::size_t p = 0;
+  while (p + pattern.size() <= n) {
+    const void* m = memmem(hay + p, n - p, pattern.data(), pattern.size());
+    if (m == nullptr) return false;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(m) - hay);
+    const int pos = base + static_cast<int>(at);
+    const int line = pager.LineOfOffset(pos);
+    const int start = pager.LineStart(line);
+    const std::size_t shown = pager.LineText(line).size();
+    // A hit may run over the LF of a CR LF break into the next line.
+    if (pos >= start && static_cast<std::size_t>(pos - start) + pattern.size() <= shown) {
+      hit.Line = pager.FirstLine() + line;
+      hit.Pos = pos - start + 1;
+      return true;
+    }
+    p = at + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
+              TSearchHit& hit) {
+  // No line's text holds a CR or is longer than 255 bytes.
+  if (text.empty() || text.size() > static_cast<std::size_t>(TPager::kMaxLineText) ||
+      text.find('\r') != std::string_view::npos)
+    return false;
+  if (fromLine < 0) fromLine = 0;
+  if (fromLine >= pager.TotalLines()) return false;
+  std::string pattern(text);
+  if (!caseSensitive) FoldCp866(pattern.data(), pattern.size(), pattern.data());
+
+  std::vector<char> folded;
+  std::int32_t next = fromLine;
+  pager.MoveTo(next);
+  for (;;) {
+    if (pager.IoError() != 0) return false;
+    const std::int32_t first = pager.FirstLine();
+    const int count = pager.LineCount();
+    if (next < first || next >= first + count) return false;  // the file changed under us
+    const std::string_view window = pager.WindowText();
+    const int base = pager.LineStart(next - first);
+    const char* hay = window.data() + base;
+    const std::size_t n = window.size() - static_cast<std::size_t>(base);
+    if (!caseSensitive) {
+      folded.resize(n);
+      FoldCp866(hay, n, folded.data());
+      hay = folded.data();
+    }
+    if (ScanWindow(pager, hay, n, base, pattern, hit)) return true;
+    if (pager.AtEnd()) return false;
+    // The slide keeps the window's last lines; the last one is looked at
+    // again in case the window's end cut it.
+    next = first + count - 1;
+    pager.SlideForward();
+    if (pager.FirstLine() == first && pager.LineCount() == count && !pager.AtEnd()) return false;
+  }
+}
+
+TDialog* MakeSearchDialog(TPoint viewSize) {
+  const TRect r = ShrunkViewRect(viewSize, 5, 7, {57, 7});
+  auto* d = new TDialog(r, "Поиск"_866);
+  const int w = r.Width();
+  auto* input = new TInputLine(TRect(2, 2, w - 2, 3), 255);
+  d->Insert(input);
+  d->Insert(new THistory(TRect(w - 5, 2, w - 2, 3), input, kSearchHistoryId));
+  d->Insert(new TCheckBoxes(TRect(2, 4, 22, 5), {std::string("Учесть ~р~егистр"_866)}));
+  d->Insert(new TButton(TRect(24, 4, 34, 6), "Ok", cmOK, bfDefault));
+  d->Insert(new TButton(TRect(36, 4, 46, 6), "Отмена"_866, cmCancel, bfNormal));
+  d->Insert(new TButton(TRect(48, 4, 55, 6), "~?~", cmHelp, bfNormal));
+  d->HelpCtx = hcFind;
+  // The first control, the input line, has the focus.
+  return d;
+}

@@ -1,0 +1,52 @@
+// Finding text in a book: the program-wide search record, the search
+// dialog, and the forward scan over the pager's window.
+//
+// The scan gives what looking at one line at a time would give: the first
+// book line from the start line on whose shown text (at most 255 bytes)
+// holds the text, and the first position in it. It finds it faster by
+// searching the window's bytes as a whole and checking that a hit lies
+// inside one line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen/geometry.h"
+#include "platform/views/data_record.h"
+#include "platform/sys/cp866.h"
+
+class TDialog;
+class TPager;
+
+// The history list of the search dialog's input line.
+inline constexpr std::uint8_t kSearchHistoryId = 101;
+
+struct TSearchData {
+  std::string Text;                 // up to 255 bytes; also the new bookmark's name
+  std::uint16_t CaseSensitive = 0;  // the check box: bit 0 set = match case
+  TDataRecord Record() { return {&Text, &CaseSensitive}; }
+};
+
+// One record for all book windows, kept while the program runs.
+inline TSearchData SearchData;
+
+// The capitals of code page 866 as UpperChar gives them (ё and Ё stay),
+// for n bytes from `from` into `to` (which may be `from`).
+void FoldCp866(const char* from, std::size_t n, char* to);
+
+struct TSearchHit {
+  std::int32_t Line = -1;  // book line, from 0
+  int Pos = 0;             // position of the match in the line's text, from 1
+};
+
+// Looks for `text` from book line fromLine to the end of the book, never
+// wrapping. An empty text, and one that holds a CR, match no line. The
+// pager's window is left where the scan ended.
+bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
+              TSearchHit& hit);
+
+// The dialog "Поиск" for a book view of viewSize, in desktop coordinates;
+// its data record is TSearchData::Record().
+TDialog* MakeSearchDialog(TPoint viewSize);
