@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sys/cp866.h"
+#include "platform/views/application.h"
 #include "platform/views/group.h"
 #include "platform/views/hot_keys.h"
 
@@ -191,6 +192,12 @@ std::uint16_t TMenuView::RunSubMenu(bool& escaped) {
   // Under a bar title; under a box item, indented past the frame.
   TPoint at{Origin.X + r.A.X + (Horizontal() ? 0 : 1), Origin.Y + r.B.Y};
   TMenuView* box = NewSubView(at, item.SubMenu.get());
+  // Short of memory the box is not made (the application says why) and
+  // the menu stays as it was.
+  if (TApplication::Running != nullptr && TApplication::Running->ValidView(box) == nullptr) {
+    escaped = true;
+    return 0;
+  }
   std::uint16_t command = Owner->ExecView(box);
   escaped = box->Closing == TClosing::Escaped;
   delete box;

@@ -3,6 +3,8 @@
 // closed), disabled items and the mouse. The application records every
 // command and key that reaches it.
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@
 
 namespace {
 
-enum : std::uint16_t { cmOpen = 200, cmSave = 201, cmUndo = 202, cmFind = 203 };
+enum : std::uint16_t { cmOpen = 200, cmSave = 201, cmUndo = 202, cmFind = 203, cmZap = 204 };
 
 // Ф lies on A, О on J, С on C, Х on [.
 TMenu TestMenu() {
@@ -34,6 +36,7 @@ TMenu TestMenu() {
                                NewItem("~U~ndo", cmUndo, kbBack, "Backspace"),
                                NewLine(),
                                NewItem("~F~ind", cmFind, kbCtrlF4, "Ctrl-F4"),
+                               NewSubMenu("~M~ore", {NewItem("~Z~ap", cmZap)}),
                            }),
   };
 }
@@ -55,6 +58,7 @@ class TMenuApp : public TApplication {
     r.B.Y = r.A.Y + 1;
     return new TMenuBar(r, TestMenu());
   }
+  void OutOfMemory() override { OnOutOfMemory(); }
   void HandleEvent(TEvent& e) override {
     TApplication::HandleEvent(e);
     if (e.What == evCommand) {
@@ -66,6 +70,7 @@ class TMenuApp : public TApplication {
     }
   }
   std::vector<std::string> Log;
+  std::function<void()> OnOutOfMemory = [] {};
 };
 
 // A focused view on the desktop that takes Backspace when asked to and
@@ -179,6 +184,7 @@ struct KeyCase {
   const char* what;
   std::vector<TEvent> script;
   std::vector<std::string> log;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -192,6 +198,7 @@ const TEvent kDown = TEvent::Key(kbDown);
 const TEvent kUpKey = TEvent::Key(kbUp);
 const TEvent kLeft = TEvent::Key(kbLeft);
 const TEvent kRight = TEvent::Key(kbRight);
+const TEvent kEnd = TEvent::Key(kbEnd);
 const TEvent kZ = TEvent::Key(KeyCodeOfChar('z'));
 const std::string kZLog = "key 2c7a";
 
@@ -200,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"F10 opens the bar, Enter the box, Enter chooses", {kF10, kEnter, kEnter}, {"cmd 200"}},
         KeyCase{"Down skips the separator", {kF10, kRight, kDown, kDown, kEnter}, {"cmd 203"}},
-        KeyCase{"Up wraps round to the last item", {kF10, kRight, kDown, kUpKey, kEnter}, {"cmd 203"}},
+        KeyCase{"Up wraps round to the last item", {kF10, kRight, kDown, kUpKey, kUpKey, kEnter}, {"cmd 203"}},
         KeyCase{"a disabled item is highlighted but not chosen",
                 {kF10, kDown, kDown, kEnter, kEsc, kEsc, kZ},
                 {kZLog}},
@@ -228,12 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {"cmd 200", "cmd 202", "cmd 203"}},
         KeyCase{"a disabled command's hot key is left alone", {TEvent::Key(kbF2)}, {"key 3c00"}},
         KeyCase{"hot keys work with the menu open", {kF10, kDown, TEvent::Key(kbF3)}, {"cmd 200"}},
-        KeyCase{"an unknown key in an open box is ignored", {kF10, kDown, kZ, kEnter}, {"cmd 200"}}));
+        KeyCase{"an unknown key in an open box is ignored", {kF10, kDown, kZ, kEnter}, {"cmd 200"}},
+        KeyCase{"Right opens a submenu of a box", {kF10, kRight, kDown, kEnd, kRight, kEnter}, {"cmd 204"}},
+        KeyCase{"Left closes only the inner box",
+                {kF10, kRight, kDown, kEnd, kEnter, kLeft, kUpKey, kEnter},
+                {"cmd 203"}}));
 
 struct MouseCase {
   const char* what;
   std::vector<TEvent> script;
   std::vector<std::string> log;
+  friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MenuMouse : public MenuTest, public ::testing::WithParamInterface<MouseCase> {};
@@ -359,6 +371,19 @@ TEST_F(MenuTest, CommandSetChangeRedrawsTheOpenBox) {
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(before[0], 0x78);
   EXPECT_EQ(after[0], 0x70);
+}
+
+TEST_F(MenuTest, ShortOfMemoryTheBoxIsNotMadeAndTheMenuGoesOn) {
+  int reported = 0;
+  app.LowMemory = [] { return true; };
+  app.OnOutOfMemory = [&] { ++reported; };
+  // Down cannot open the box; the bar stays open until Esc.
+  EXPECT_EQ(Run({kF10, kDown, kEsc, kZ}), std::vector<std::string>{kZLog});
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(term.Row(1).find("┌"), std::string::npos);
+  app.LowMemory = [] { return false; };
+  app.Log.clear();
+  EXPECT_EQ(Run({kF10, kDown, kEnter}), std::vector<std::string>{"cmd 200"});
 }
 
 TEST(MenuBox, BoxKeepsTwoBlanksBeforeLabelsAndStaysOnTheScreen) {

@@ -17,7 +17,7 @@ namespace {
 enum : std::uint16_t { cmBook = 200, cmSearch = 201 };
 
 // A row of `width` cells: text (UTF-8) followed by blanks.
-std::string Padded(std::string text, int width) {
+std::string Padded(const std::string& text, int width) {
   int cells = 0;
   for (char ch : text)
     if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++cells;
