@@ -105,8 +105,9 @@ void TPager::Release() {
   lineStarts_.reset();
   gaps_.reset();
   checkpoints_.reset();
+  longLines_.reset();
   opened_ = false;
-  gapCount_ = gapCapacity_ = checkpointCount_ = 0;
+  gapCount_ = gapCapacity_ = checkpointCount_ = longLineCount_ = 0;
   bufBytes_ = 0;
   lineCount_ = 0;
   firstLine_ = 0;
@@ -132,7 +133,8 @@ bool TPager::Allocate() {
   // A gap follows 255 bytes of text, so a window holds few of them.
   gapCapacity_ = windowSize_ / kMaxLineText + 2;
   const auto tableBytes = static_cast<std::int64_t>(starts * sizeof(std::uint16_t) + gapCapacity_ * sizeof(TGap) +
-                                                    kMaxCheckpoints * sizeof(TCheckpoint));
+                                                    kMaxCheckpoints * sizeof(TCheckpoint) +
+                                                    kMaxLongLines * sizeof(TLongLine));
   if (sys::HeapLargestBlock() < tableBytes) {
     memError_ = 2;
     return false;
@@ -140,7 +142,8 @@ bool TPager::Allocate() {
   lineStarts_.reset(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(starts)]);
   gaps_.reset(new (std::nothrow) TGap[static_cast<std::size_t>(gapCapacity_)]);
   checkpoints_.reset(new (std::nothrow) TCheckpoint[kMaxCheckpoints]);
-  if (!lineStarts_ || !gaps_ || !checkpoints_) {
+  longLines_.reset(new (std::nothrow) TLongLine[kMaxLongLines]);
+  if (!lineStarts_ || !gaps_ || !checkpoints_ || !longLines_) {
     memError_ = 2;
     return false;
   }
@@ -153,7 +156,9 @@ bool TPager::Allocate() {
 // less one when the file ends in CR or CR LF. On the way it notes where some
 // lines start (checkpoints), at most kMaxCheckpoints, spaced at least a
 // window apart and twice as far each time the table fills, so that a jump
-// anywhere reads only a few windows.
+// anywhere reads only a few windows. It also notes where the first lines
+// longer than a whole window end, so that a window holding the start of one
+// skips the rest of it without reading it again.
 bool TPager::CountLines() {
   char* buf = textBuf_.get();
   std::int64_t breaks = 0;
@@ -162,7 +167,9 @@ bool TPager::CountLines() {
   std::int64_t next = spacing;
   char last = 0;
   char beforeLast = 0;
+  std::int64_t lineStart = 0;  // where the line open at the end of the last read starts
   checkpointCount_ = 0;
+  longLineCount_ = 0;
   AddCheckpoint(0, 0);
   if (source_->Seek(0) != 0) {
     openError_ = source_->LastError() != 0 ? source_->LastError() : kSizeQueryError;
@@ -202,10 +209,20 @@ bool TPager::CountLines() {
       openError_ = kTooManyLinesError;
       return false;
     }
+    if (last == kCR && buf[0] == kLF && lineStart == offset) ++lineStart;  // the LF of the last read's CR
+    if (const char* first = FindCR(buf, end)) {
+      const std::int64_t lineEnd = offset + (first - buf);
+      if (lineEnd - lineStart > windowSize_) AddLongLine(lineStart, lineEnd);
+      const char* lastCR = end - 1;
+      while (*lastCR != kCR) --lastCR;
+      lineStart = offset + (lastCR + 1 - buf);
+      if (lastCR + 1 < end && lastCR[1] == kLF) ++lineStart;
+    }
     beforeLast = n >= 2 ? end[-2] : last;
     last = end[-1];
     offset += n;
   }
+  if (fileSize_ - lineStart > windowSize_) AddLongLine(lineStart, fileSize_);
   const bool endsInBreak = last == kCR || (last == kLF && beforeLast == kCR);
   const std::int64_t total = 1 + breaks - (endsInBreak ? 1 : 0);
   if (total > maxLines_) {
@@ -218,6 +235,18 @@ bool TPager::CountLines() {
 
 void TPager::AddCheckpoint(std::int32_t line, std::int64_t offset) {
   checkpoints_[checkpointCount_++] = TCheckpoint{line, offset};
+}
+
+void TPager::AddLongLine(std::int64_t start, std::int64_t end) {
+  if (longLineCount_ < kMaxLongLines) longLines_[longLineCount_++] = TLongLine{start, end};
+}
+
+const TPager::TLongLine* TPager::LongLineAt(std::int64_t start) const {
+  const TLongLine* first = longLines_.get();
+  const TLongLine* last = first + longLineCount_;
+  const TLongLine* it =
+      std::lower_bound(first, last, start, [](const TLongLine& l, std::int64_t s) { return l.start < s; });
+  return it != last && it->start == start ? it : nullptr;
 }
 
 const TPager::TCheckpoint& TPager::CheckpointAtOrBelow(std::int32_t line) const {
@@ -266,7 +295,9 @@ void TPager::Fill() {
     return;
   }
   while (bufBytes_ < windowSize_) {
-    const std::int64_t want = std::min<std::int64_t>(windowSize_ - bufBytes_, fileSize_ - readEnd_);
+    // Pieces of 8 KB: a line longer than the window that the counting pass
+    // noted is skipped after its first piece instead of being read whole.
+    const std::int64_t want = std::min<std::int64_t>({windowSize_ - bufBytes_, fileSize_ - readEnd_, 8192});
     if (want <= 0) break;
     const std::int64_t n = source_->Read(buf + bufBytes_, static_cast<std::size_t>(want));
     if (n < 0) {
@@ -280,6 +311,7 @@ void TPager::Fill() {
     readEnd_ += n;
     int end = bufBytes_ + static_cast<int>(n);
     CompactLine(lineStart, end);
+    if (ioError_ != 0) return;
     bufBytes_ = end;
   }
   atEnd_ = readEnd_ >= fileSize_;
@@ -308,7 +340,17 @@ void TPager::CompactLine(int& lineStart, int& end) {
     AddGap(cut, to - cut);
     std::memmove(buf + cut, buf + to, static_cast<std::size_t>(end - to));
     end -= to - cut;
-    if (next == nullptr) break;  // the rest of this line is still on disk
+    if (next == nullptr) {
+      // The rest of this line is still on disk. When the counting pass saw
+      // where it ends, go there at once.
+      const TLongLine* known = LongLineAt(FileOffsetOf(p));
+      if (known != nullptr && known->end > readEnd_) {
+        AddGap(cut, known->end - readEnd_);
+        readEnd_ = known->end;
+        if (sys::DosCode e = source_->Seek(readEnd_)) Fail(e);
+      }
+      break;
+    }
   }
   lineStart = p;
 }

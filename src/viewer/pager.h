@@ -40,6 +40,7 @@ class TPager {
   // progress when it slides.
   static constexpr int kMinWindow = 2 * (kMaxLineText + 2);
   static constexpr int kMaxCheckpoints = 4096;
+  static constexpr int kMaxLongLines = 1024;
 
   // windowSize is cut to kMinWindow .. kDefaultWindow. maxLines is the most
   // lines a book may have (tests lower it to reach the refusal).
@@ -115,6 +116,10 @@ class TPager {
     std::int32_t line;
     std::int64_t offset;
   };
+  struct TLongLine {  // a line longer than the window: its start, its CR (or the end)
+    std::int64_t start;
+    std::int64_t end;
+  };
 
   bool Allocate();
   bool CountLines();
@@ -132,6 +137,8 @@ class TPager {
   void LongLineBefore(std::int64_t lineEndOffset);
   std::int64_t FileOffsetOf(int pos) const;
   void AddGap(int pos, std::int64_t skipped);
+  void AddLongLine(std::int64_t start, std::int64_t end);
+  const TLongLine* LongLineAt(std::int64_t start) const;
   bool ReadAt(std::int64_t offset, char* into, int n);
   void Fail(sys::DosCode code);
   void EmptyWindow();
@@ -163,4 +170,6 @@ class TPager {
   int gapCapacity_ = 0;
   std::unique_ptr<TCheckpoint[]> checkpoints_;
   int checkpointCount_ = 0;
+  std::unique_ptr<TLongLine[]> longLines_;
+  int longLineCount_ = 0;
 };

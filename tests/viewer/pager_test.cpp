@@ -262,6 +262,38 @@ TEST(Pager, LinesLongerThanTheWindowOpenAndScroll) {
   }
 }
 
+// A book of LF breaks only is one line; its rest is skipped by what the
+// counting pass saw, not read again for every window.
+TEST(Pager, LinesLongerThanTheWindowAreReadOnce) {
+  const struct {
+    const char* name;
+    std::string block;
+    std::int64_t times;
+    std::string tail;
+  } cases[] = {
+      {"one line", "abc def\n", 100000, ""},
+      {"long lines between short ones", std::string(70000, 'L') + "\r\nshort\r\n", 200, "end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int64_t bytesRead = 0;
+    auto source = std::make_unique<TRepeatSource>(c.block, c.times, c.tail);
+    source->bytesRead = &bytesRead;
+    const std::int64_t size = source->Size();
+    TPager pager;
+    ASSERT_TRUE(pager.Open(std::move(source), "B.TXT", "/", 20));
+    EXPECT_LT(bytesRead, size + size / 2);
+    bytesRead = 0;
+    std::vector<std::string> page;
+    pager.FetchLines(pager.TotalLines() - 1, page);
+    pager.FetchLines(0, page);
+    EXPECT_LT(bytesRead, 8 * TPager::kDefaultWindow);
+    std::string first;
+    while (first.size() < 255) first += c.block;
+    EXPECT_EQ(page[0], first.substr(0, std::min<std::size_t>(255, first.find('\r'))));
+  }
+}
+
 class PagerFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
