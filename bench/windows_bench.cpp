@@ -61,9 +61,10 @@ class TText : public TScroller {
     TDrawBuffer b;
     for (int y = 0; y < Size.Y; ++y) {
       b.MoveChar(0, ' ', colour, Size.X);
-      auto n = static_cast<std::size_t>(Delta.Y + y);
-      if (n < lines_.size())
-        b.MoveStr(0, std::string_view(lines_[n]).substr(0, static_cast<std::size_t>(Size.X)), colour);
+      const int n = Delta.Y + y;
+      if (n >= 0 && n < static_cast<int>(lines_.size()))
+        b.MoveStr(0, std::string_view(lines_[static_cast<std::size_t>(n)]).substr(0, static_cast<std::size_t>(Size.X)),
+                  colour);
       WriteLine(0, y, Size.X, 1, b);
     }
   }

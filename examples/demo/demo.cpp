@@ -3,6 +3,7 @@
 // the close icon, on the real terminal.
 //
 //   kalipson_demo [lines]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,15 +27,20 @@ enum : std::uint16_t { cmNewWindow = 200 };
 
 // The text: numbered lines of varying length.
 std::vector<std::string> MakeText(int lines) {
-  static constexpr std::string_view kWords[] = {"Жили"_866,   "были"_866,  "старик"_866, "со"_866,
-                                                "старухой"_866, "у"_866,   "самого"_866, "синего"_866,
-                                                "моря"_866};
+  std::vector<std::string> words;
+  // One literal only: clang-tidy 14 trips over a second one in this function.
+  std::string_view all = "Строка Жили были старик со старухой у самого синего моря"_866;
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = std::min(all.find(' ', at), all.size());
+    words.emplace_back(all.substr(at, end - at));
+    at = end + 1;
+  }
   std::vector<std::string> text;
   for (int i = 0; i < lines; ++i) {
-    std::string line = std::string("Строка "_866) + std::to_string(i + 1) + ":";
+    std::string line = words[0] + ' ' + std::to_string(i + 1) + ':';
     for (int w = 0; w < 3 + (i * 7) % 11; ++w) {
       line += ' ';
-      line += kWords[static_cast<std::size_t>(i + w) % std::size(kWords)];
+      line += words[1 + static_cast<std::size_t>(i + w) % (words.size() - 1)];
     }
     text.push_back(std::move(line));
   }
@@ -53,8 +59,10 @@ class TTextView : public TScroller {
     for (int y = 0; y < Size.Y; ++y) {
       TDrawBuffer b;
       b.MoveChar(0, ' ', colour, Size.X);
-      auto n = static_cast<std::size_t>(Delta.Y + y);
-      if (n < text_.size()) b.MoveStr(0, std::string_view(text_[n]).substr(0, static_cast<std::size_t>(Size.X)), colour);
+      const int n = Delta.Y + y;
+      if (n >= 0 && n < static_cast<int>(text_.size()))
+        b.MoveStr(0, std::string_view(text_[static_cast<std::size_t>(n)]).substr(0, static_cast<std::size_t>(Size.X)),
+                  colour);
       WriteLine(0, y, Size.X, 1, b);
     }
   }
