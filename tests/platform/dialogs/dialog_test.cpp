@@ -245,6 +245,22 @@ TEST_F(DialogLayoutTest, HotLettersWorkWithAltInEitherLayoutAndPlainOnlyAsLatinW
   }
 }
 
+TEST_F(DialogLayoutTest, TerminalInputReachesTheControls) {
+  // As the terminal sends them: Alt with the Cyrillic letter in UTF-8, then
+  // text, then Shift-Left twice and a typed letter replacing the selection.
+  TSettingsData data;
+  TDataRecord record = data.Record();
+  term.PushInput("\x1b" "з");
+  term.PushInput("1234");
+  term.PushInput("\x1b[1;2D");
+  term.PushInput("\x1b[1;2D");
+  term.PushInput("9");
+  term.PushInput("\r");
+  TSettingsDialog s = MakeSettingsDialog();
+  EXPECT_EQ(app.ExecuteDialog(s.Dialog, &record), cmOK);
+  EXPECT_EQ(data.Limit, "129");
+}
+
 TEST_F(DialogLayoutTest, PlainHotLetterOfAButtonPressesItWhenNotTaken) {
   TSettingsData data;
   TDataRecord record = data.Record();
