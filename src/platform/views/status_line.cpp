@@ -12,7 +12,6 @@ constexpr std::uint16_t kSelectedDisabled = 0x0505;
 TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs) : TView(bounds), Defs(std::move(defs)) {
   GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
   EventMask |= evBroadcast;
-  Shown = FindDef(ShownCtx);
 }
 
 const TPalette* TStatusLine::GetPalette() const {
@@ -27,10 +26,11 @@ const TStatusDef* TStatusLine::FindDef(std::uint16_t helpCtx) const {
 }
 
 int TStatusLine::ItemColumn(std::size_t index) const {
-  if (Shown == nullptr) return -1;
+  const TStatusDef* shown = Shown();
+  if (shown == nullptr) return -1;
   int x = 0;
-  for (std::size_t i = 0; i < Shown->Items.size(); ++i) {
-    const TStatusItem& item = Shown->Items[i];
+  for (std::size_t i = 0; i < shown->Items.size(); ++i) {
+    const TStatusItem& item = shown->Items[i];
     if (item.Text.empty()) {
       if (i == index) return -1;
       continue;
@@ -44,10 +44,11 @@ int TStatusLine::ItemColumn(std::size_t index) const {
 }
 
 const TStatusItem* TStatusLine::ItemAt(int x) const {
-  if (Shown == nullptr) return nullptr;
-  for (std::size_t i = 0; i < Shown->Items.size(); ++i) {
+  const TStatusDef* shown = Shown();
+  if (shown == nullptr) return nullptr;
+  for (std::size_t i = 0; i < shown->Items.size(); ++i) {
     int col = ItemColumn(i);
-    if (col >= 0 && x >= col && x < col + CStrLen(Shown->Items[i].Text) + 2) return &Shown->Items[i];
+    if (col >= 0 && x >= col && x < col + CStrLen(shown->Items[i].Text) + 2) return &shown->Items[i];
   }
   return nullptr;
 }
@@ -55,11 +56,11 @@ const TStatusItem* TStatusLine::ItemAt(int x) const {
 void TStatusLine::Draw() {
   TDrawBuffer b;
   b.MoveChar(0, ' ', static_cast<std::uint8_t>(GetColor(kNormal) & 0xFF), Size.X);
-  if (Shown != nullptr) {
-    for (std::size_t i = 0; i < Shown->Items.size(); ++i) {
+  if (const TStatusDef* shown = Shown()) {
+    for (std::size_t i = 0; i < shown->Items.size(); ++i) {
       int col = ItemColumn(i);
       if (col < 0) continue;
-      const TStatusItem& item = Shown->Items[i];
+      const TStatusItem& item = shown->Items[i];
       bool enabled = CommandEnabled(item.Command);
       bool selected = &item == pressed_;
       std::uint16_t colours =
@@ -75,7 +76,6 @@ void TStatusLine::Update() {
   std::uint16_t h = TApplication::Running != nullptr ? TApplication::Running->GetHelpCtx() : ShownCtx;
   if (h == ShownCtx) return;
   ShownCtx = h;
-  Shown = FindDef(h);
   DrawView();
 }
 

@@ -52,10 +52,13 @@ class TStatusLine : public TView {
   // The shown item at a view-local column, or nullptr.
   const TStatusItem* ItemAt(int x) const;
 
+  // The definition shown (nullptr: the empty line). Looked up each time, so
+  // that Defs may change.
+  const TStatusDef* Shown() const { return FindDef(ShownCtx); }
+
   std::vector<TStatusDef> Defs;
-  // The context shown and its definition (nullptr: the empty line).
+  // The help context shown.
   std::uint16_t ShownCtx = hcNoContext;
-  const TStatusDef* Shown = nullptr;
 
  private:
   // Column of each item of the shown definition, -1 for invisible ones and
