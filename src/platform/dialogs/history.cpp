@@ -53,6 +53,19 @@ const TPalette* THistoryWindow::GetPalette() const {
   return &palette;
 }
 
+void THistoryWindow::HandleEvent(TEvent& event) {
+  if (event.What == evMouseDown && !MouseInView(event.Mouse.Where)) {
+    EndModal(cmCancel);
+    ClearEvent(event);
+    return;
+  }
+  TWindow::HandleEvent(event);
+  if (event.What == evCommand && event.Message.Command == cmCancel) {
+    EndModal(cmCancel);
+    ClearEvent(event);
+  }
+}
+
 std::string THistoryWindow::GetSelection() const {
   if (Viewer == nullptr || Viewer->Range == 0) return {};
   return Viewer->GetText(Viewer->Focused, 255);

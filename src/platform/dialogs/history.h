@@ -28,6 +28,8 @@ class THistoryWindow : public TWindow {
   THistoryWindow(const TRect& bounds, std::uint8_t historyId);
 
   const TPalette* GetPalette() const override;
+  // A click outside the list closes it, as does its close icon.
+  void HandleEvent(TEvent& event) override;
   // The chosen text.
   std::string GetSelection() const;
 

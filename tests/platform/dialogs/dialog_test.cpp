@@ -120,13 +120,13 @@ TEST_F(DialogLayoutTest, DataRecordGoesInAndComesBackOnOk) {
 }
 
 TEST_F(DialogLayoutTest, EscAndCancelLeaveTheRecordUntouched) {
-  for (std::uint16_t key : {kbEsc, kbAltC}) {
-    SCOPED_TRACE(key);
+  for (bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton);
     TSettingsData data;
     TDataRecord record = data.Record();
     term.PushText("junk");
     term.PushKey(kbTab);
-    if (key == kbAltC) {
+    if (byButton) {
       // "Отмена" has no hot letter: reach it by Tab and press Space.
       for (int i = 0; i < 4; ++i) term.PushKey(kbTab);
       term.PushKey(kbSpace);

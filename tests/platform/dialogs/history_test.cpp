@@ -95,6 +95,20 @@ TEST_F(HistoryTest, ClickOpensTheListAndEscKeepsTheText) {
   EXPECT_EQ(text, "kept");
 }
 
+TEST_F(HistoryTest, ClickOutsideOrOnTheCloseIconClosesTheList) {
+  HistoryBuffer().Add(kFindList, "old");
+  // The list window opens at dialog (1, 1), screen (6, 9); its close icon
+  // is at its columns 2 to 4.
+  for (TPoint where : {TPoint{2, 20}, TPoint{9, 9}}) {
+    std::string text = "kept";
+    term.PushKey(kbDown);
+    term.PushClick(where);
+    term.PushKey(kbEnter);  // the dialog's, once the list is gone
+    EXPECT_EQ(Run(text), cmOK);
+    EXPECT_EQ(text, "kept");
+  }
+}
+
 TEST_F(HistoryTest, AnEmptyHistoryOpensNothing) {
   std::string text = "x";
   term.PushKey(kbDown);
