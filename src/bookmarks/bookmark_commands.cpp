@@ -118,14 +118,3 @@ const TBookmark* CurrentBookmark(const TBookmarkTarget& view) {
 void ShowCurrentBookmark(TBookmarkTarget& view) {
   if (const TBookmark* mark = CurrentBookmark(view)) MessageBox(mark->Name, mfInformation | mfOKButton);
 }
-
-void UpdateBookmarkCommands(const TBookmarkTarget& view) {
-  if (view.Bookmarks().Empty())
-    TView::DisableCommand(cmBookmarkList);
-  else
-    TView::EnableCommand(cmBookmarkList);
-  if (CurrentBookmark(view) != nullptr)
-    TView::EnableCommand(cmCurrentBookmark);
-  else
-    TView::DisableCommand(cmCurrentBookmark);
-}

@@ -1,7 +1,7 @@
 // The bookmark commands that a book view carries out, over the view's
 // bookmark list and position: naming a new bookmark, the list of bookmarks
-// to jump to, the bookmark on the visible page, and the enabling of the
-// commands that need bookmarks. Dialog rectangles are in desktop
+// to jump to, and the bookmark on the visible page (the view enables its
+// commands by CurrentBookmark). Dialog rectangles are in desktop
 // coordinates, worked out from the book view's size; controls are at
 // dialog-local coordinates.
 #pragma once
@@ -26,9 +26,6 @@ void ShowCurrentBookmark(TBookmarkTarget& view);
 // The first bookmark whose line lies on the visible page (the page height
 // the view recorded), or none.
 const TBookmark* CurrentBookmark(const TBookmarkTarget& view);
-// Enables cmBookmarkList while the book has bookmarks and cmCurrentBookmark
-// while one lies on the page; the view calls it after handling an event.
-void UpdateBookmarkCommands(const TBookmarkTarget& view);
 
 // The collection's old maximum: a list is never made longer, so that every
 // bookmark survives the state file's 16-bit count.
