@@ -1,0 +1,139 @@
+// The book window: layout and title, the remembered start line, books that
+// cannot be opened (the message and no window left), remembering the book
+// when the window closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "book_fixture.h"
+#include "viewer/line_indicator.h"
+#include "viewer/pager_sources.h"
+
+namespace {
+
+using BookWindowTest = BookTest;
+
+// Runs f, answering the first message box with Enter after keeping the
+// screen it shows.
+template <class F>
+std::string WithMessage(TMemoryTerminal& term, TApplication& app, F f) {
+  std::string shown;
+  bool answered = false;
+  term.OnEmpty([&](TMemoryTerminal& t) {
+    if (answered) return;
+    answered = true;
+    for (int y = 0; y < app.Screen.Height(); ++y) shown += app.Screen.RowUtf8(y) + "\n";
+    t.PushKey(kbEnter);
+  });
+  f();
+  term.OnEmpty(nullptr);
+  return shown;
+}
+
+TEST_F(BookWindowTest, AMissingBookShowsWhyAndLeavesNoWindowAndNoRecord) {
+  std::string screen = WithMessage(term, app, [&] { EXPECT_EQ(OpenExisting("NOSUCH.TXT"), nullptr); });
+  EXPECT_NE(screen.find("Ошибка"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Не могу найти файл NOSUCH.TXT"), std::string::npos) << screen;
+  EXPECT_EQ(app.DeskTop->Children.size(), 1U) << "only the background";
+  EXPECT_TRUE(RecentBooks.Empty()) << "a book that never opened is not remembered";
+}
+
+TEST_F(BookWindowTest, OtherOpenErrorsHaveTheirOwnMessages) {
+  struct TCase {
+    const char* name;
+    sys::DosCode code;
+    const char* text;
+  };
+  const TCase cases[] = {
+      {"too many files", 4, "Слишком много открытых файлов"},
+      {"access denied", 5, "Нет доступа к файлу BOOK.TXT"},
+      {"any other", 30, "Ошибка 30 при открытии файла"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = std::make_unique<TMemorySource>("text\r\n");
+    source->failFrom = 0;
+    source->failCode = c.code;
+    std::string screen = WithMessage(term, app, [&] {
+      auto* w = new TBookWindow(TRect(0, 0, 80, 23), "BOOK.TXT", dir.Dir(), "", 0, nullptr, 1, std::move(source));
+      EXPECT_FALSE(w->Valid(cmValid));
+      delete w;
+    });
+    EXPECT_NE(screen.find(c.text), std::string::npos) << screen;
+  }
+  EXPECT_TRUE(RecentBooks.Empty());
+}
+
+TEST_F(BookWindowTest, UnreadableFileIsRefusedWithAccessDenied) {
+  if (PermissionsIgnored()) GTEST_SKIP() << "running as root: permissions do not keep us out";
+  dir.Write("LOCKED.TXT", "text\r\n");
+  std::filesystem::permissions(dir.Of("LOCKED.TXT"), std::filesystem::perms::none);
+  std::string screen = WithMessage(term, app, [&] { EXPECT_EQ(OpenExisting("LOCKED.TXT"), nullptr); });
+  EXPECT_NE(screen.find("Нет доступа к файлу LOCKED.TXT"), std::string::npos) << screen;
+}
+
+TEST_F(BookWindowTest, LayoutTitleAndFlags) {
+  const std::string longDescription(70, 'D');
+  TBookWindow* w = Open("A.TXT", NumberedBook(10), 0, nullptr, longDescription);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Title, std::string(65, 'D'));
+  EXPECT_EQ(w->Description, longDescription);
+  EXPECT_EQ(w->Flags, wfClose);
+  EXPECT_EQ(w->GetHelpCtx(), hcBookWindow);
+  EXPECT_EQ(w->View->GetBounds(), TRect(1, 1, 79, 22));
+  EXPECT_EQ(w->View->PageRows(), kRows);
+  EXPECT_TRUE(w->View->Focused());
+  EXPECT_EQ(w->LineIndicator->GetBounds(), TRect(63, 22, 78, 23));
+}
+
+TEST_F(BookWindowTest, StartLineIsLoweredToTheLastScreenful) {
+  struct TCase {
+    std::int32_t remembered;
+    std::int32_t top;
+  };
+  for (TCase c : {TCase{0, 0}, TCase{50, 50}, TCase{79, 79}, TCase{500, 79}, TCase{-3, 0}}) {
+    SCOPED_TRACE(c.remembered);
+    TBookWindow* w = Open("S.TXT", NumberedBook(100), c.remembered);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->View->TopLine(), c.top);
+    EXPECT_EQ(ViewRow(0), "line " + std::to_string(c.top));
+    EXPECT_TRUE(w->View->HistoryEmpty());
+    app.DeskTop->Destroy(w);
+  }
+}
+
+TEST_F(BookWindowTest, ClosingRemembersTheBookWithItsLineAndTheSameBookmarkList) {
+  TBookmarkListPtr marks = Marks({5});
+  TBookWindow* w = Open("R.TXT", NumberedBook(100), 40, marks, "Повесть");
+  ASSERT_NE(w, nullptr);
+  Key(w, kbDown);
+  Command(w, cmClose);
+  ASSERT_EQ(RecentBooks.Count(), 1);
+  const TBookRecord* rec = RecentBooks.At(0);
+  EXPECT_EQ(rec->FileName, "R.TXT");
+  EXPECT_EQ(rec->Directory, dir.Dir());
+  EXPECT_EQ(rec->Description, cp866::FromUtf8("Повесть"));
+  EXPECT_EQ(rec->TopLine, 41);
+  EXPECT_EQ(rec->Bookmarks, marks) << "the record takes the list itself, not a copy";
+  EXPECT_EQ(app.DeskTop->Children.size(), 1U);
+
+  // Opened again at its start and closed at once: still to the front, line 0.
+  Open("OTHER.TXT", NumberedBook(5));
+  app.DeskTop->Destroy(app.DeskTop->Children.back());
+  w = OpenExisting("R.TXT");
+  ASSERT_NE(w, nullptr);
+  app.DeskTop->Destroy(w);
+  ASSERT_EQ(RecentBooks.Count(), 2);
+  EXPECT_EQ(RecentBooks.At(0)->FileName, "R.TXT");
+  EXPECT_EQ(RecentBooks.At(0)->TopLine, 0);
+  EXPECT_NE(RecentBooks.At(0)->Bookmarks, nullptr);
+}
+
+TEST_F(BookWindowTest, LongBooksGetAWiderLineIndicator) {
+  EXPECT_EQ(TLineIndicator::WidthFor(0), 15);
+  EXPECT_EQ(TLineIndicator::WidthFor(999999), 15);
+  EXPECT_EQ(TLineIndicator::WidthFor(1000000), 17);
+  EXPECT_EQ(TLineIndicator::WidthFor(INT32_MAX), 23);
+}
+
+}  // namespace
