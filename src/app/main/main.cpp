@@ -1,6 +1,42 @@
+// The reader's entry point: --help and --version without a terminal, else
+// the curses terminal, the application's start-up, its event loop and its
+// shut-down. The terminal is given back on every path.
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("KALIPSON: the reader is being built; nothing to show yet.");
-  return 0;
+#include "app/command_line.h"
+#include "app/reader_app.h"
+#include "library/book_lists.h"
+#include "platform/screen/curses/curses_terminal.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/program_path.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(cp866::FromUtf8(argv[i]));
+
+  switch (FindInfoRequest(args)) {
+    case TInfoRequest::Help: std::fputs(cp866::ToUtf8(UsageText()).c_str(), stdout); return 0;
+    case TInfoRequest::Version: std::fputs(cp866::ToUtf8(VersionText()).c_str(), stdout); return 0;
+    case TInfoRequest::None: break;
+  }
+
+  RegisterLibraryTypes();
+
+  std::string error;
+  std::unique_ptr<TCursesTerminal> terminal = TCursesTerminal::Open(&error);
+  if (terminal == nullptr) {
+    std::fprintf(stderr, "kalipson: %s\n", error.c_str());
+    return 1;
+  }
+  bool fatal = false;
+  {
+    TReaderApp app(*terminal, {sys::ProgramPath(), std::move(args)});
+    app.Run();
+    fatal = app.FatalIoError;
+  }
+  terminal->Shutdown();
+  return fatal ? 2 : 0;
 }

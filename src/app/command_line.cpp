@@ -1,0 +1,171 @@
+#include "app/command_line.h"
+
+#include <optional>
+
+#include "app/commands.h"
+#include "app/reader_app.h"
+#include "library/book_lists.h"
+#include "library/file_search.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/file.h"
+#include "util/file_names.h"
+#include "util/text.h"
+
+namespace {
+
+// The book named on the command line: its 8.3 name and the directory it
+// was named in. Kept by name rather than as a FileList entry, because a
+// switch that follows may change the directory and empty the list.
+struct TNamedBook {
+  std::string FileName;
+  std::string Directory;
+  std::string LongName;
+};
+
+// The short name and long name of an existing file, or nothing.
+std::optional<TNamedBook> FindFile(std::string_view path, std::string_view directory) {
+  TFileSearch search(path, sys::faReadOnly | sys::faHidden | sys::faSystem | sys::faArchive);
+  if (search.FindFirst() != 0 || (search.Attr & sys::faDirectory) != 0) return std::nullopt;
+  return TNamedBook{search.ShortName, std::string(directory), search.LongName};
+}
+
+bool IsSwitch(std::string_view s) { return s.size() == 2 && (s[0] == '/' || s[0] == '-'); }
+
+std::string Description(const TReaderApp& app, const TNamedBook& book) {
+  if (app.UseLongNames && !book.LongName.empty()) return CutText(book.LongName, kDescriptionMax);
+  TScanSettings settings = app.ScanSettings();
+  settings.CurrentDir = book.Directory;
+  TFileEntry entry(book.FileName);
+  FillFromText(settings, entry);
+  return entry.Description;
+}
+
+void OpenNamed(TReaderApp& app, const TNamedBook& book) {
+  if (book.Directory == app.CurrentDir) {
+    if (const TFileEntry* entry = FindEntry(book.FileName); entry != nullptr) {
+      const TBookRecord* rec = entry->Book;
+      app.OpenBook(entry->FileName, app.CurrentDir, entry->Description, rec != nullptr ? rec->TopLine : 0,
+                   rec != nullptr ? rec->Bookmarks : nullptr);
+      return;
+    }
+  }
+  // A book of another directory: where reading stopped when it is
+  // remembered from that very directory, else from its start.
+  const TBookRecord* rec = nullptr;
+  for (const auto& r : RecentBooks)
+    if (r->FileName == book.FileName && r->Directory == book.Directory) {
+      rec = r.get();
+      break;
+    }
+  app.OpenBook(book.FileName, book.Directory, rec != nullptr ? rec->Description : Description(app, book),
+               rec != nullptr ? rec->TopLine : 0, rec != nullptr ? rec->Bookmarks : nullptr);
+}
+
+}  // namespace
+
+TInfoRequest FindInfoRequest(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help") return TInfoRequest::Help;
+    if (a == "--version") return TInfoRequest::Version;
+  }
+  return TInfoRequest::None;
+}
+
+std::string UsageText() {
+  std::string t;
+  t += "Использование: kalipson [/F | /L | /D] [книга ...]\n"_866;
+  t += "Книги берутся из текущего директория.\n\n"_866;
+  t += "  /F, -F     сразу выбрать книгу из директория\n"_866;
+  t += "  /L, -L     сразу выбрать одну из открывавшихся книг\n"_866;
+  t += "  /D, -D     сразу сменить директорий\n"_866;
+  t += "  книга      открыть эту книгу: имя в текущем директории или путь к файлу\n"_866;
+  t += "  --help     показать эту справку\n"_866;
+  t += "  --version  показать версию\n\n"_866;
+  t += "Без книги открываются книги, открытые при прошлом выходе.\n"_866;
+  t += "Настройки и открывавшиеся книги хранятся в файле KALIPSON.DAT рядом с программой.\n"_866;
+  return t;
+}
+
+std::string VersionText() { return "KALIPSON 3.0\n"; }
+
+std::string AbsoluteDirectory(std::string_view dir, std::string_view currentDir) {
+  std::string whole = !dir.empty() && dir[0] == '/' ? std::string(dir) : std::string(currentDir) + std::string(dir);
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= whole.size()) {
+    std::size_t end = whole.find('/', at);
+    if (end == std::string::npos) end = whole.size();
+    std::string part = whole.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    at = end + 1;
+  }
+  std::string out = "/";
+  for (const std::string& p : parts) out += p + "/";
+  return out;
+}
+
+void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
+  bool reopenWanted = true;
+  bool fileNamed = false;
+  std::optional<TNamedBook> bookToOpen;
+
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "--version") continue;
+    const std::string s = UpperText(arg);
+    if (IsSwitch(s)) {
+      const char letter = s[1];
+      const std::uint16_t command = letter == 'F'   ? cmSelectBook
+                                    : letter == 'L' ? cmRecentBooks
+                                    : letter == 'D' ? cmChangeBookDir
+                                                    : 0;
+      if (command != 0) {
+        app.DispatchCommand(command);
+        reopenWanted = false;
+      }
+    }
+    if (!DirectoryOf(arg).empty()) {
+      // A path (left open by the DOS program, which looked every argument up
+      // in the book directory): the file opens from its own directory, and
+      // is listed when that directory is the book directory.
+      if (!FileExists(arg)) continue;
+      const std::string dir = AbsoluteDirectory(DirectoryOf(arg), app.CurrentDir);
+      std::optional<TNamedBook> found = FindFile(arg, dir);
+      if (!found) continue;
+      if (dir == app.CurrentDir) {
+        app.AddFiles(found->FileName);
+        fileNamed = true;
+      }
+      bookToOpen = std::move(found);
+      continue;
+    }
+    if (!FileExists(s)) continue;
+    app.AddFiles(s);
+    fileNamed = true;
+    // A long name typed on the command line finds the entry of its short
+    // name, which is how the listing knows the book.
+    std::optional<TNamedBook> found = FindFile(app.CurrentDir + s, app.CurrentDir);
+    if (found && FindEntry(found->FileName) != nullptr)
+      bookToOpen = std::move(found);
+    else
+      bookToOpen.reset();
+  }
+  if (fileNamed) app.ReadDescriptions();
+
+  for (const auto& rec : RecentBooks)
+    if (rec->Entry == nullptr && FileExists(rec->FileName)) app.AddFiles(rec->FileName);
+
+  if (bookToOpen)
+    OpenNamed(app, *bookToOpen);
+  else if (reopenWanted)
+    app.ReopenBooks();
+
+  if (FileList.Empty()) {
+    MessageBox("В директории нет файлов, удовлетворяющих маскам"_866, mfWarning | mfOKButton);
+    app.DispatchCommand(cmChangeBookDir);
+  }
+}

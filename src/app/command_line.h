@@ -1,0 +1,32 @@
+// The command line and the first book: the switches that open a book
+// dialog at once, the books named as arguments, the remembered books that
+// lie in the book directory, then the named book or the books that were
+// open at the last exit, and the warning about an empty directory.
+//
+//   kalipson [/F | /L | /D] [book ...]      (also -F, -L, -D; either case)
+//
+// A bare name is looked up in the book directory, a name with a directory
+// part opens that file from its own directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TReaderApp;
+
+enum class TInfoRequest { None, Help, Version };
+
+// --help or --version anywhere among the arguments (the first one wins):
+// the program prints the text and ends without opening the terminal.
+TInfoRequest FindInfoRequest(const std::vector<std::string>& args);
+std::string UsageText();    // CP866
+std::string VersionText();  // CP866
+
+// The last stage of the start-up; args are the arguments after the
+// program name, in CP866.
+void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args);
+
+// A directory text made absolute against currentDir (ending in '/'), with
+// "." and ".." taken out, ending in '/'.
+std::string AbsoluteDirectory(std::string_view dir, std::string_view currentDir);

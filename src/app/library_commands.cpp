@@ -1,0 +1,46 @@
+#include "app/library_commands.h"
+
+#include "app/commands.h"
+#include "app/reader_app.h"
+#include "library/book_lists.h"
+#include "library/select_dialogs.h"
+#include "platform/dialogs/chdir_dialog.h"
+#include "platform/sys/directory.h"
+#include "util/file_names.h"
+
+namespace {
+constexpr std::uint8_t kChangeDirHistory = 100;
+
+void Open(TReaderApp& app, TBookToOpen book) {
+  app.OpenBook(std::move(book.FileName), std::move(book.Directory), std::move(book.Description), book.TopLine,
+               std::move(book.Bookmarks));
+}
+}  // namespace
+
+void SelectBookCommand(TReaderApp& app) {
+  const int chosen = ChooseFromFileList();
+  const TFileEntry* entry = FileList.At(chosen);
+  if (entry != nullptr) Open(app, BookOfEntry(*entry, app.CurrentDir));
+}
+
+void RecentBooksCommand(TReaderApp& app) {
+  const int chosen = ChooseFromRecentBooks();
+  const TBookRecord* record = RecentBooks.At(chosen);
+  if (record != nullptr) Open(app, BookOfRecord(*record));
+}
+
+void ChangeBookDirCommand(TReaderApp& app) {
+  auto* dialog = new TChDirDialog(cdHelpButton, kChangeDirHistory);
+  dialog->HelpCtx = hcChangeDir;
+  if (app.ExecuteDialog(dialog, nullptr) != cmOK) return;
+  app.CloseAllBooks();
+  app.CurrentDir = WithBackslash(sys::GetCurrentDir());
+  FileList.FreeAll();
+  app.ScanDirectory();
+  app.ReopenBooks();
+}
+
+void ClearRecentCommand(TReaderApp&) {
+  if (!ConfirmClearRecent()) return;
+  ClearRecentBooks();
+}

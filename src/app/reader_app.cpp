@@ -1,0 +1,218 @@
+#include "app/reader_app.h"
+
+#include <string>
+#include <utility>
+
+#include "app/colors.h"
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/help_hook.h"
+#include "app/indicators.h"
+#include "app/library_commands.h"
+#include "app/menus_and_status.h"
+#include "app/options_dialog.h"
+#include "app/reader_palettes.h"
+#include "library/book_lists.h"
+#include "platform/dialogs/history_buffer.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/directory.h"
+#include "platform/sys/file.h"
+#include "platform/sys/heap.h"
+#include "platform/sys/program_path.h"
+#include "platform/views/desktop.h"
+#include "platform/views/menu_view.h"
+#include "util/file_names.h"
+#include "util/text.h"
+#include "viewer/book_io_error.h"
+
+namespace {
+
+// The first read error on an open book, kept until the application can
+// show it: the pager meets it while drawing, where no dialog may run.
+struct TPendingIoError {
+  bool Set = false;
+  sys::DosCode Code = 0;
+  std::string Path;
+};
+TPendingIoError pendingIoError;
+
+void NoteBookIoError(sys::DosCode code, const std::string& path) {
+  if (pendingIoError.Set) return;
+  pendingIoError = {true, code, path};
+}
+
+// Where a state file that could not be read is kept before the first save
+// replaces it, so that what another version wrote is not lost.
+constexpr std::string_view kStateBackupName = "KALIPSON.BAK";
+
+// Commands that need a window; Prev (8) is left to the framework.
+constexpr std::uint16_t kWindowCommands[] = {cmClose,    cmNext,      cmNewBookmark,    cmBookmarkList,
+                                             cmFindText, cmFindAgain, cmCurrentBookmark};
+
+}  // namespace
+
+TReaderApp::TReaderApp(TTerminal& terminal, TReaderStart start) : TApplication(terminal) {
+  LowMemory = [] { return sys::LowMemory(); };
+  InitScreenParts();
+
+  TRect r = GetExtent();
+  r.A.X = r.B.X - 9;
+  r.B.Y = r.A.Y + 1;
+  ClockIndicator = new TClockIndicator(r);
+  Insert(ClockIndicator);
+  r = GetExtent();
+  r.A.X = r.B.X - 10;
+  r.A.Y = r.B.Y - 1;
+  HeapIndicator = new THeapIndicator(r);
+  Insert(HeapIndicator);
+  if (DeskTop != nullptr) DeskTop->Select();
+
+  // Beside the program, or in the user's state directory when the
+  // program's directory cannot be written.
+  std::string programDir = DirectoryOf(start.ProgramPath);
+  if (programDir.empty()) programDir = sys::GetCurrentDir();
+  StateFileName = WithBackslash(sys::StateFileDirectory(programDir)) + std::string(kStateFileName);
+  CurrentDir = WithBackslash(sys::GetCurrentDir());
+
+  pendingIoError = {};
+  SetBookIoErrorHandler(NoteBookIoError);
+
+  TStateSettings settings = CurrentSettings();
+  StateLoaded = LoadState(StateFileName, settings);
+  if (StateLoaded != TStateLoad::Foreign) TakeSettings(settings);
+
+  RedrawAll();
+  ScanDirectory();
+  InIdle = false;
+  OpenFirstBooks(*this, start.Arguments);
+}
+
+TReaderApp::~TReaderApp() {
+  CloseAllBooks();
+  if (StateLoaded == TStateLoad::Foreign || StateLoaded == TStateLoad::Damaged) {
+    // A file this run could not use fully is kept aside, not overwritten.
+    const std::string backup = WithBackslash(DirectoryOf(StateFileName)) + std::string(kStateBackupName);
+    sys::RemoveFile(backup);
+    sys::RenameFile(StateFileName, backup);
+  }
+  SaveState(StateFileName, CurrentSettings());
+  SetBookIoErrorHandler(nullptr);
+}
+
+TStateSettings TReaderApp::CurrentSettings() const {
+  TStateSettings s;
+  s.Palette = GetPalette()->Bytes();
+  s.BookMasks = BookMasks;
+  s.DescriptionMasks = DescriptionMasks;
+  s.RecentLimit = RecentLimit;
+  s.UseLongNames = UseLongNames;
+  s.ShowFileNames = ShowFileNames;
+  s.SingleWindow = SingleWindow;
+  s.OpenBookCount = OpenBookCount;
+  s.History = HistoryBuffer().Bytes();
+  return s;
+}
+
+void TReaderApp::TakeSettings(const TStateSettings& s) {
+  // Never past the palette's 135 entries; a shorter stored palette
+  // replaces only its first entries.
+  std::string& palette = ReaderPalettes()[static_cast<std::size_t>(ScreenMode)].Bytes();
+  for (std::size_t i = 0; i < s.Palette.size() && i < palette.size(); ++i) palette[i] = s.Palette[i];
+  BookMasks = CutText(s.BookMasks);
+  DescriptionMasks = CutText(s.DescriptionMasks);
+  RecentLimit = s.RecentLimit;
+  UseLongNames = s.UseLongNames;
+  ShowFileNames = s.ShowFileNames;
+  SingleWindow = s.SingleWindow;
+  OpenBookCount = s.OpenBookCount;
+  HistoryBuffer().Load(s.History);
+}
+
+void TReaderApp::GetEvent(TEvent& event) {
+  ReportPendingIoError();
+  TApplication::GetEvent(event);
+  if (FatalIoError && !(event.What == evCommand && event.Message.Command == cmQuit)) {
+    // After a fatal read error nothing but the way out is left.
+    event = TEvent::Command(cmQuit);
+  }
+  HandleHelpRequest(*this, event);
+}
+
+void TReaderApp::ReportPendingIoError() {
+  if (!pendingIoError.Set || FatalIoError) return;
+  FatalIoError = true;
+  MessageBox(FormatText("Ошибка %d при чтении файла %s"_866,
+                        {static_cast<long long>(pendingIoError.Code), std::string_view(pendingIoError.Path)}),
+             mfError | mfOKButton);
+}
+
+const TPalette* TReaderApp::GetPalette() const {
+  return &ReaderPalettes()[static_cast<std::size_t>(ScreenMode)];
+}
+
+void TReaderApp::HandleEvent(TEvent& event) {
+  TApplication::HandleEvent(event);
+  if (event.What != evCommand) return;
+  switch (event.Message.Command) {
+    case cmSelectBook: SelectBookCommand(*this); break;
+    case cmRecentBooks: RecentBooksCommand(*this); break;
+    case cmChangeBookDir: ChangeBookDirCommand(*this); break;
+    case cmClearRecent: ClearRecentCommand(*this); break;
+    case cmOptions: RunOptionsDialog(*this); break;
+    case cmColors: RunColorsDialog(*this); break;
+    default: return;
+  }
+  ClearEvent(event);
+}
+
+void TReaderApp::DispatchCommand(std::uint16_t command) {
+  TEvent e = TEvent::Command(command);
+  HandleEvent(e);
+}
+
+void TReaderApp::Idle() {
+  if (InIdle) return;
+  InIdle = true;
+  TApplication::Idle();
+  if (ClockIndicator != nullptr) ClockIndicator->Poll();
+  if (HeapIndicator != nullptr) HeapIndicator->Poll();
+  if (!RecentBooks.Empty()) {
+    EnableCommand(cmRecentBooks);
+    EnableCommand(cmClearRecent);
+  } else {
+    DisableCommand(cmRecentBooks);
+    DisableCommand(cmClearRecent);
+  }
+  if (DeskTop == nullptr || DeskTop->Current == nullptr) {
+    for (std::uint16_t c : kWindowCommands) DisableCommand(c);
+  } else {
+    // 157 and 161 follow what the book view shows; it enables them itself.
+    for (std::uint16_t c : kWindowCommands)
+      if (c != cmBookmarkList && c != cmCurrentBookmark) EnableCommand(c);
+  }
+  InIdle = false;
+}
+
+TView* TReaderApp::InitMenuBar(TRect r) {
+  r.B.Y = r.A.Y + 1;
+  return new TMenuBar(r, ReaderMenu());
+}
+
+TStatusLine* TReaderApp::InitStatusLine(TRect r) {
+  r.A.Y = r.B.Y - 1;
+  return new TStatusLine(r, ReaderStatusDefs());
+}
+
+void TReaderApp::OutOfMemory() {
+  MessageBox("Не хватает памяти для выполнения операции"_866, mfError | mfOKButton);
+}
+
+TScanSettings TReaderApp::ScanSettings() const {
+  return {CurrentDir, BookMasks, DescriptionMasks, UseLongNames};
+}
+
+void TReaderApp::ScanDirectory() { ::ScanDirectory(ScanSettings()); }
+void TReaderApp::AddFiles(std::string_view mask) { ::AddFiles(ScanSettings(), mask); }
+void TReaderApp::ReadDescriptions() { ::ReadDescriptions(ScanSettings()); }
+void TReaderApp::ClearDescription(TFileEntry& entry) { ::ClearDescription(entry); }
