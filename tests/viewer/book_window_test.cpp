@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "book_fixture.h"
+#include "platform/sys/heap.h"
 #include "viewer/line_indicator.h"
 #include "viewer/pager_sources.h"
 
@@ -61,6 +62,17 @@ TEST_F(BookWindowTest, OtherOpenErrorsHaveTheirOwnMessages) {
     });
     EXPECT_NE(screen.find(c.text), std::string::npos) << screen;
   }
+  EXPECT_TRUE(RecentBooks.Empty());
+}
+
+TEST_F(BookWindowTest, ShortMemoryIsReportedAndNothingIsRemembered) {
+  dir.Write("BIG.TXT", NumberedBook(100));
+  sys::SetHeapLimit(sys::HeapInUse() + 8192);
+  auto* w = new TBookWindow(TRect(0, 0, 80, 23), "BIG.TXT", dir.Dir(), "", 0, nullptr, 1);
+  sys::SetHeapLimit(-1);
+  std::string screen = WithMessage(term, app, [&] { EXPECT_FALSE(w->Valid(cmValid)); });
+  delete w;
+  EXPECT_NE(screen.find("Не хватает памяти"), std::string::npos) << screen;
   EXPECT_TRUE(RecentBooks.Empty());
 }
 

@@ -1,0 +1,61 @@
+// Search to the end of a 1 GB book without a match, with and without case,
+// beside `LC_ALL=C grep -c` and `grep -ci` on the same file. The book is
+// opened first (its counting pass is the pager's figure); only the search
+// is timed.
+#include <string>
+
+#include "bench.h"
+#include "platform/sys/cp866.h"
+#include "viewer/pager.h"
+#include "viewer/search.h"
+
+namespace {
+
+constexpr int kRows = 23;
+
+// A word the generated books never hold.
+const std::string_view kAbsent = "Карфаген"_866;
+
+double GrepMs(const std::string& flags, const std::string& path) {
+  // grep exits with 1 when nothing matched: that is the expected outcome.
+  const std::vector<std::string> argv = {"sh", "-c", "LC_ALL=C grep " + flags + " -- \"$1\" \"$2\"; test $? -le 1",
+                                         "sh", std::string(kAbsent), path};
+  double best = -1;
+  for (int i = 0; i < 3; ++i) {
+    const double ms = TBench::RunMs(argv);
+    if (ms >= 0 && (best < 0 || ms < best)) best = ms;
+  }
+  return best;
+}
+
+void RunSearch(TBench& bench) {
+  const std::string& path = bench.Book("1g");
+  const std::size_t slash = path.rfind('/');
+  TPager pager;
+  if (!pager.Open(path.substr(slash + 1), path.substr(0, slash + 1), kRows)) {
+    std::fprintf(stderr, "search: cannot open %s\n", path.c_str());
+    return;
+  }
+  struct TRun {
+    const char* name;
+    const char* grepName;
+    const char* flags;
+    bool caseSensitive;
+  };
+  for (const TRun run : {TRun{"search_1g", "grep", "-c", true}, TRun{"search_ci_1g", "grep_ci", "-ci", false}}) {
+    const double grep = GrepMs(run.flags, path);
+    bool found = false;
+    const double ms = BestMs(3, [&] {
+      TSearchHit hit;
+      found = FindText(pager, 0, kAbsent, run.caseSensitive, hit) || found;
+    });
+    if (found) std::fprintf(stderr, "search: the absent word was found\n");
+    TBench::Report(std::string(run.name) + "_ms", ms);
+    TBench::Report(std::string(run.grepName) + "_1g_ms", grep);
+    if (grep > 0) TBench::Report(std::string(run.name) + "_vs_" + run.grepName, ms / grep);
+  }
+}
+
+const bool registered = RegisterBenchSection("search", &RunSearch);
+
+}  // namespace
