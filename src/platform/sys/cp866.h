@@ -1,7 +1,8 @@
 // Code page 866: the program's one character set. Texts are byte strings in
 // CP866; Unicode appears only at the edges (terminal, names on disk, help
 // compiler). Russian literals are written in UTF-8 and turned into CP866 at
-// compile time with the _866 suffix: "Внимание"_866 is a std::string_view.
+// compile time with the _866 suffix: "Внимание"_866 is a std::string_view of
+// static storage, usable in constant expressions.
 #pragma once
 
 #include <array>
@@ -55,6 +56,14 @@ constexpr int FromUnicode(char32_t c) {
   return -1;
 }
 
+// The byte of one character, for constants: cp866::Byte(U'╔'). A character
+// CP866 lacks stops compilation when used in a constant expression.
+constexpr std::uint8_t Byte(char32_t c) {
+  int b = FromUnicode(c);
+  if (b < 0) throw "character outside code page 866";
+  return static_cast<std::uint8_t>(b);
+}
+
 // Decodes one UTF-8 sequence at s[i]; advances i. Invalid bytes give U+FFFD.
 constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   auto b = static_cast<unsigned char>(s[i++]);
@@ -79,23 +88,16 @@ void AppendUtf8(std::string& out, char32_t c);
 
 namespace detail {
 template <std::size_t N>
-struct Utf8Literal {
-  char bytes[N]{};
-  consteval Utf8Literal(const char (&s)[N]) {  // NOLINT(google-explicit-constructor)
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
-  }
-};
-
-template <std::size_t N>
 struct Converted {
   char bytes[N]{};
   std::size_t size = 0;
 };
 
-template <Utf8Literal L>
+template <char... Cs>
 consteval auto Convert() {
-  Converted<sizeof(L.bytes)> out;
-  std::string_view s(L.bytes, sizeof(L.bytes) - 1);
+  constexpr char in[] = {Cs..., 0};
+  Converted<sizeof...(Cs) + 1> out;
+  std::string_view s(in, sizeof...(Cs));
   std::size_t i = 0;
   while (i < s.size()) {
     int b = FromUnicode(DecodeUtf8(s, i));
@@ -105,14 +107,23 @@ consteval auto Convert() {
   return out;
 }
 
-template <Utf8Literal L>
+template <char... Cs>
 struct Storage {
-  static constexpr auto value = Convert<L>();
+  static constexpr auto value = Convert<Cs...>();
 };
 }  // namespace detail
 }  // namespace cp866
 
-template <cp866::detail::Utf8Literal L>
-consteval std::string_view operator""_866() {
-  return {cp866::detail::Storage<L>::value.bytes, cp866::detail::Storage<L>::value.size};
+// The characters arrive as a template pack (a GNU extension that g++ and
+// clang both have): clang 14 crashes printing literals passed as a
+// class-type template argument, which the standard form would need.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename Char, Char... Cs>
+constexpr std::string_view operator""_866() {
+  return {cp866::detail::Storage<Cs...>::value.bytes, cp866::detail::Storage<Cs...>::value.size};
 }
+#pragma GCC diagnostic pop

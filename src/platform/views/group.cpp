@@ -40,7 +40,14 @@ void TGroup::InsertAbove(TView* view, TView* target) {
   if ((view->Options & ofSelectable) && (view->State & sfVisible) &&
       (Current == nullptr || (view->Options & ofTopSelect)))
     SetCurrent(view, normalSelect);
-  if (Exposed()) view->DrawView();
+  // A shadow falls on the views behind, so they are drawn again too.
+  if (Exposed()) {
+    if (view->State & sfShadow) {
+      Redraw();
+    } else {
+      view->DrawView();
+    }
+  }
 }
 
 void TGroup::Remove(TView* view) {

@@ -144,7 +144,9 @@ TEST(ViewCore, ModalLoopEndsWithItsCommandAndQuitUnwindsNestedLoops) {
   TScriptTerminal term(20, 6);
   TTestApp app(term);
   term.script = {TEvent::Key('x'), TEvent::Key(kbEnter)};
-  EXPECT_EQ(app.DeskTop->ExecView(new TEnder(TRect(0, 0, 5, 3))), cmOK);
+  auto* first = new TEnder(TRect(0, 0, 5, 3));
+  EXPECT_EQ(app.DeskTop->ExecView(first), cmOK);
+  delete first;
 
   // No Enter: the exhausted script asks to quit; the dialog ends as Cancel
   // and the quit reaches the application, which ends its loop too.
