@@ -11,21 +11,20 @@ struct TBorder {
   std::uint8_t TopLeft, Horizontal, TopRight, Vertical, BottomLeft, BottomRight;
 };
 
-constexpr std::uint8_t Glyph(std::string_view s) { return static_cast<std::uint8_t>(s[0]); }
 
-constexpr TBorder kDouble{Glyph("╔"_866), Glyph("═"_866), Glyph("╗"_866),
-                          Glyph("║"_866), Glyph("╚"_866), Glyph("╝"_866)};
-constexpr TBorder kSingle{Glyph("┌"_866), Glyph("─"_866), Glyph("┐"_866),
-                          Glyph("│"_866), Glyph("└"_866), Glyph("┘"_866)};
+constexpr TBorder kDouble{cp866::Byte(U'╔'), cp866::Byte(U'═'), cp866::Byte(U'╗'),
+                          cp866::Byte(U'║'), cp866::Byte(U'╚'), cp866::Byte(U'╝')};
+constexpr TBorder kSingle{cp866::Byte(U'┌'), cp866::Byte(U'─'), cp866::Byte(U'┐'),
+                          cp866::Byte(U'│'), cp866::Byte(U'└'), cp866::Byte(U'┘')};
 
 // Frame colours: passive frame, passive title, active frame, active title,
 // icons.
 enum : std::uint8_t { cPassiveFrame = 1, cPassiveTitle = 2, cActiveFrame = 3, cActiveTitle = 4, cIcons = 5 };
 
 // Tilde texts: the brackets in the frame colour, the glyph in the icon colour.
-constexpr std::string_view kCloseIcon = "[~■~]"_866;
-constexpr std::string_view kZoomIcon = "[~↑~]"_866;
-constexpr std::string_view kGrowCorner = "~─┘~"_866;
+const std::string_view kCloseIcon = "[~■~]"_866;
+const std::string_view kZoomIcon = "[~↑~]"_866;
+const std::string_view kGrowCorner = "~─┘~"_866;
 }  // namespace
 
 TFrame::TFrame(const TRect& bounds) : TView(bounds) {

@@ -9,17 +9,16 @@
 
 namespace {
 
-constexpr std::uint8_t Glyph(std::string_view s) { return static_cast<std::uint8_t>(s[0]); }
 
-constexpr std::uint8_t kTopLeft = Glyph("┌"_866);
-constexpr std::uint8_t kTopRight = Glyph("┐"_866);
-constexpr std::uint8_t kBottomLeft = Glyph("└"_866);
-constexpr std::uint8_t kBottomRight = Glyph("┘"_866);
-constexpr std::uint8_t kHorizontal = Glyph("─"_866);
-constexpr std::uint8_t kVertical = Glyph("│"_866);
-constexpr std::uint8_t kLineLeft = Glyph("├"_866);
-constexpr std::uint8_t kLineRight = Glyph("┤"_866);
-constexpr std::uint8_t kSubMenuMark = Glyph("►"_866);
+constexpr std::uint8_t kTopLeft = cp866::Byte(U'┌');
+constexpr std::uint8_t kTopRight = cp866::Byte(U'┐');
+constexpr std::uint8_t kBottomLeft = cp866::Byte(U'└');
+constexpr std::uint8_t kBottomRight = cp866::Byte(U'┘');
+constexpr std::uint8_t kHorizontal = cp866::Byte(U'─');
+constexpr std::uint8_t kVertical = cp866::Byte(U'│');
+constexpr std::uint8_t kLineLeft = cp866::Byte(U'├');
+constexpr std::uint8_t kLineRight = cp866::Byte(U'┤');
+constexpr std::uint8_t kSubMenuMark = cp866::Byte(U'►');
 
 // Colour pairs of the menu palette: normal text with its hot letter, and so on.
 constexpr std::uint16_t kNormal = 0x0301;

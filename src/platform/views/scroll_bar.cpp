@@ -8,12 +8,11 @@
 #include "platform/views/group.h"
 
 namespace {
-constexpr std::uint8_t Glyph(std::string_view s) { return static_cast<std::uint8_t>(s[0]); }
 
-constexpr std::array<std::uint8_t, 4> kVerticalChars{Glyph("▲"_866), Glyph("▼"_866), Glyph("░"_866),
-                                                     Glyph("■"_866)};
-constexpr std::array<std::uint8_t, 4> kHorizontalChars{Glyph("◄"_866), Glyph("►"_866), Glyph("░"_866),
-                                                       Glyph("■"_866)};
+constexpr std::array<std::uint8_t, 4> kVerticalChars{cp866::Byte(U'▲'), cp866::Byte(U'▼'), cp866::Byte(U'░'),
+                                                     cp866::Byte(U'■')};
+constexpr std::array<std::uint8_t, 4> kHorizontalChars{cp866::Byte(U'◄'), cp866::Byte(U'►'), cp866::Byte(U'░'),
+                                                       cp866::Byte(U'■')};
 
 // Colours: page area, arrows, thumb.
 enum : std::uint8_t { cPage = 1, cArrows = 2, cThumb = 3 };

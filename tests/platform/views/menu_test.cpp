@@ -411,7 +411,7 @@ TEST(MenuData, CopiesOwnTheirSubmenusAndHotKeysAreFoundAtAnyDepth) {
 // The Russian layout: each Cyrillic letter lies on the key of the Latin
 // character at the same position.
 TEST(HotLetters, CyrillicLettersMatchTheirKeysInBothLayouts) {
-  constexpr std::string_view cyrillic = "ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ?"_866;
+  const std::string_view cyrillic = "ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ?"_866;
   constexpr std::string_view latin = "QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,./";
   ASSERT_EQ(cyrillic.size(), latin.size());
   for (std::size_t i = 0; i < latin.size(); ++i) {
