@@ -115,7 +115,8 @@ std::string RecentItemText(const TBookRecord& record) {
   return s;
 }
 
-TFileListViewer::TFileListViewer(const TRect& bounds, TScrollBar* vScrollBar) : TListViewer(bounds, vScrollBar) {
+TFileListViewer::TFileListViewer(const TRect& bounds, TScrollBar* vScrollBar)
+    : TListViewer(bounds, vScrollBar) {
   SetRange(FileList.Count());
 }
 

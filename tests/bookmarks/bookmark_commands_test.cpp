@@ -4,9 +4,9 @@
 // and the name shown as it is.
 #include "bookmarks/bookmark_commands.h"
 
-#include <climits>
-
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "bookmark_fixture.h"
 #include "platform/screen/keys.h"
@@ -20,10 +20,11 @@ TEST(BookmarkListLine, NumberInThreeColumnsThenTheNameAsItIs) {
     const char* Line;
   };
   const TCase cases[] = {
-      {1, "Глава", "  1. Глава"},       {9, "x", "  9. x"},       {10, "x", " 10. x"},
-      {99, "x", " 99. x"},              {100, "x", "100. x"},     {999, "x", "999. x"},
-      {1000, "x", "1000. x"},           {16380, "x", "16380. x"}, {2, "   ", "  2.    "},
-      {3, "50% и %d", "  3. 50% и %d"},
+      {1, "Глава", "  1. Глава"}, {9, "x", "  9. x"},
+      {10, "x", " 10. x"},        {99, "x", " 99. x"},
+      {100, "x", "100. x"},       {999, "x", "999. x"},
+      {1000, "x", "1000. x"},     {16380, "x", "16380. x"},
+      {2, "   ", "  2.    "},     {3, "50% и %d", "  3. 50% и %d"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Position);
@@ -78,13 +79,21 @@ TEST(BookmarkDialogBounds, FollowTheViewAndStayUsableWhenItIsSmall) {
     TRect List;
   };
   const TCase cases[] = {
-      {"window over the whole 80 by 23 desktop", {78, 21}, {80, 23}, TRect(8, 7, 70, 14), TRect(5, 2, 73, 17)},
+      {"window over the whole 80 by 23 desktop",
+       {78, 21},
+       {80, 23},
+       TRect(8, 7, 70, 14),
+       TRect(5, 2, 73, 17)},
       {"large screen", {198, 58}, {200, 60}, TRect(8, 7, 190, 51), TRect(5, 2, 193, 54)},
       {"exactly the controls' extent", {53, 21}, {80, 23}, TRect(8, 7, 45, 14), TRect(5, 2, 48, 17)},
       {"narrow window: grows to the controls", {30, 21}, {80, 23}, TRect(8, 7, 45, 14), TRect(5, 2, 42, 17)},
       {"empty rectangles of a tiny view", {10, 5}, {80, 23}, TRect(8, 7, 45, 14), TRect(5, 2, 42, 8)},
       {"tiny desktop: moved back onto it", {38, 8}, {40, 10}, TRect(3, 3, 40, 10), TRect(3, 2, 40, 8)},
-      {"desktop smaller than the dialog: at its corner", {18, 3}, {20, 5}, TRect(0, 0, 37, 7), TRect(0, 0, 37, 6)},
+      {"desktop smaller than the dialog: at its corner",
+       {18, 3},
+       {20, 5},
+       TRect(0, 0, 37, 7),
+       TRect(0, 0, 37, 6)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -100,7 +109,7 @@ TEST_F(NewBookmarkTest, NameComesFromTheSharedSearchTextWhichKeepsIt) {
     const char* What;
     TInput Input;
     bool Made;
-    const char* Name;    // the bookmark's and, after the command, the search text
+    const char* Name;  // the bookmark's and, after the command, the search text
     int Redraws;
   };
   const TCase cases[] = {
@@ -140,7 +149,7 @@ TEST_F(NewBookmarkTest, DialogStandsAtEightSevenOfTheDesktopWithItsControls) {
   EXPECT_NE(ShownCells(8, 8, 62).find("Новая закладка"), std::string::npos);
   EXPECT_NE(ShownCells(8, 12, 62).find("Ok"), std::string::npos);
   EXPECT_NE(ShownCells(8, 12, 62).find("Отмена"), std::string::npos);
-  EXPECT_NE(ShownCells(8, 12, 62).find("?"), std::string::npos);
+  EXPECT_NE(ShownCells(8, 12, 62).find('?'), std::string::npos);
 }
 
 TEST_F(NewBookmarkTest, AppendsInTheOrderMadeEvenWhenNameAndLineRepeat) {

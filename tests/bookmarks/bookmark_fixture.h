@@ -27,7 +27,9 @@ class TFakeBookView : public TBookmarkTarget {
   std::string& SearchText() override { return Search; }
 
   // The name in UTF-8.
-  void Add(std::int32_t line, std::string_view name) { List->Insert(std::make_unique<TBookmark>(line, Cp(name))); }
+  void Add(std::int32_t line, std::string_view name) {
+    List->Insert(std::make_unique<TBookmark>(line, Cp(name)));
+  }
 
   TBookmarkListPtr List = std::make_shared<TBookmarkList>(10, 10);
   std::int32_t Top = 0;
@@ -38,4 +40,3 @@ class TFakeBookView : public TBookmarkTarget {
   std::vector<std::int32_t> Scrolls;
   int Redraws = 0;
 };
-

@@ -3,12 +3,12 @@
 // been kept. Out-of-memory reports are counted.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/dialogs/dialog_fixture.h"
 

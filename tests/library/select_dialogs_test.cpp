@@ -4,11 +4,11 @@
 // and clearing the remembered books while windows still hold their lists.
 #include "library/select_dialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/commands.h"
 #include "library/scripted_dialog.h"
@@ -41,7 +41,8 @@ class SelectDialogsTest : public ScriptedTest {
   // not by the file system.
   static TBookRecord* Remember(const char* name, const char* dir, bool exists, std::int32_t top = 0,
                                TBookmarkListPtr marks = nullptr) {
-    RecentBooks.Insert(std::make_unique<TBookRecord>(name, dir, Cp("старое описание"), top, std::move(marks)));
+    RecentBooks.Insert(
+        std::make_unique<TBookRecord>(name, dir, Cp("старое описание"), top, std::move(marks)));
     TBookRecord* r = RecentBooks.At(RecentBooks.Count() - 1);
     r->Exists = exists;
     return r;
@@ -129,12 +130,11 @@ TEST_F(SelectDialogsTest, BoundsFromTheApplicationKeptUsableOnSmallScreens) {
     TRect Bounds;
   };
   const TCase cases[] = {
-      {{80, 25}, TRect(3, 2, 77, 21)},   // 74 by 19
-      {{200, 60}, TRect(3, 2, 197, 56)},
-      {{43, 12}, TRect(3, 2, 40, 8)},    // exactly the least, 37 by 6
-      {{40, 12}, TRect(3, 2, 40, 8)},    // grown to the least
-      {{38, 10}, TRect(1, 2, 38, 8)},    // and moved back onto the desktop
-      {{20, 6}, TRect(0, 0, 37, 6)},     // a desktop smaller than the least
+      {{80, 25}, TRect(3, 2, 77, 21)},                                    // 74 by 19
+      {{200, 60}, TRect(3, 2, 197, 56)}, {{43, 12}, TRect(3, 2, 40, 8)},  // exactly the least, 37 by 6
+      {{40, 12}, TRect(3, 2, 40, 8)},                                     // grown to the least
+      {{38, 10}, TRect(1, 2, 38, 8)},                                     // and moved back onto the desktop
+      {{20, 6}, TRect(0, 0, 37, 6)},                                      // a desktop smaller than the least
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.App.X);
@@ -156,7 +156,7 @@ TEST_F(SelectDialogsTest, DialogsHaveTheirTitlesHelpContextsAndControls) {
   const std::string buttons = ShownCells(3, 19, 74);
   EXPECT_NE(buttons.find("Выбор"), std::string::npos);
   EXPECT_NE(buttons.find("Отмена"), std::string::npos);
-  EXPECT_NE(buttons.find("?"), std::string::npos);
+  EXPECT_NE(buttons.find('?'), std::string::npos);
 
   Script({"", {kbEsc}});
   EXPECT_EQ(ChooseFromRecentBooks(), -1);
