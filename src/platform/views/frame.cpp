@@ -11,7 +11,6 @@ struct TBorder {
   std::uint8_t TopLeft, Horizontal, TopRight, Vertical, BottomLeft, BottomRight;
 };
 
-
 constexpr TBorder kDouble{cp866::Byte(U'╔'), cp866::Byte(U'═'), cp866::Byte(U'╗'),
                           cp866::Byte(U'║'), cp866::Byte(U'╚'), cp866::Byte(U'╝')};
 constexpr TBorder kSingle{cp866::Byte(U'┌'), cp866::Byte(U'─'), cp866::Byte(U'┐'),
