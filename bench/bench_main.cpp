@@ -140,6 +140,7 @@ namespace {
 // Starts argv with its standard output on `out` (or /dev/null); gives the pid.
 pid_t Spawn(const std::vector<std::string>& args, int out) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

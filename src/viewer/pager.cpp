@@ -249,18 +249,29 @@ const TPager::TLongLine* TPager::LongLineAt(std::int64_t start) const {
   return it != last && it->start == start ? it : nullptr;
 }
 
-const TPager::TCheckpoint& TPager::CheckpointAtOrBelow(std::int32_t line) const {
-  const TCheckpoint* first = checkpoints_.get();
-  const TCheckpoint* it = std::upper_bound(first, first + checkpointCount_, line,
-                                           [](std::int32_t l, const TCheckpoint& c) { return l < c.line; });
-  return it == first ? *first : *(it - 1);
+// The index of the first checkpoint after book line `line`.
+int TPager::CheckpointAfter(std::int32_t line) const {
+  int lo = 0;
+  int hi = checkpointCount_;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (checkpoints_[mid].line <= line) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+TPager::TCheckpoint TPager::CheckpointAtOrBelow(std::int32_t line) const {
+  const int i = CheckpointAfter(line);
+  return i > 0 ? checkpoints_[i - 1] : TCheckpoint{0, 0};
 }
 
 const TPager::TCheckpoint* TPager::CheckpointAbove(std::int32_t line) const {
-  const TCheckpoint* first = checkpoints_.get();
-  const TCheckpoint* it = std::upper_bound(first, first + checkpointCount_, line,
-                                           [](std::int32_t l, const TCheckpoint& c) { return l < c.line; });
-  return it == first + checkpointCount_ ? nullptr : it;
+  const int i = CheckpointAfter(line);
+  return i < checkpointCount_ ? &checkpoints_[i] : nullptr;
 }
 
 void TPager::LoadFirstWindow() { LoadWindowAt(0, 0); }
@@ -575,12 +586,12 @@ void TPager::MoveTo(std::int32_t line) {
       }
     }
     if (line < firstLine_ && ioError_ == 0) {
-      const TCheckpoint& from = CheckpointAtOrBelow(line);
+      const TCheckpoint from = CheckpointAtOrBelow(line);
       LoadWindowAt(from.offset, from.line);
     }
   }
   if (past() && ioError_ == 0) {
-    const TCheckpoint& from = CheckpointAtOrBelow(line);
+    const TCheckpoint from = CheckpointAtOrBelow(line);
     if (from.offset > readEnd_ + far) LoadWindowAt(from.offset, from.line);
   }
   while (past() && !atEnd_ && ioError_ == 0) {

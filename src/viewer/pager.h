@@ -124,7 +124,8 @@ class TPager {
   bool Allocate();
   bool CountLines();
   void AddCheckpoint(std::int32_t line, std::int64_t offset);
-  const TCheckpoint& CheckpointAtOrBelow(std::int32_t line) const;
+  int CheckpointAfter(std::int32_t line) const;
+  TCheckpoint CheckpointAtOrBelow(std::int32_t line) const;
   const TCheckpoint* CheckpointAbove(std::int32_t line) const;
 
   void LoadWindowAt(std::int64_t offset, std::int32_t line);
