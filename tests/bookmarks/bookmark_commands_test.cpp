@@ -261,6 +261,17 @@ TEST_F(BookmarkListTest, EmptyListOpensNothing) {
   EXPECT_EQ(view.Redraws, 0);
 }
 
+TEST_F(BookmarkListTest, ShortMemoryShowsNoListAndReportsIt) {
+  TFakeBookView view;
+  view.Add(5, "A");
+  app.LowMemory = [] { return true; };
+  Script({"", {kbEnter}});
+  ShowBookmarkList(view);
+  EXPECT_FALSE(DialogShown());
+  EXPECT_EQ(app.OutOfMemoryCalls, 1);
+  EXPECT_TRUE(view.Scrolls.empty());
+}
+
 TEST_F(BookmarkListTest, LongNameIsCutAtTheListsEdge) {
   TFakeBookView view;
   view.Size = {40, 12};  // dialog 37 by 6 (the least), list 34 wide
