@@ -25,26 +25,67 @@ void FoldCp866(const char* from, std::size_t n, char* to) {
 
 namespace {
 
-// The first hit of the pattern in [hay, hay + n) that lies inside the text of
-// one window line; `base` is hay's offset in the window.
-bool ScanWindow(const TPager& pager, const char* hay, std::size_t n, int base, std::string_view pattern,
-                TSearchHit& hit) {
-  std::size_t p = 0;
-  while (p + pattern.size() <= n) {
-    const void* m = memmem(hay + p, n - p, pattern.data(), pattern.size());
-    if (m == nullptr) return false;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(m) - hay);
-    const int pos = base + static_cast<int>(at);
+// Finds the pattern by its rarest byte: memchr runs far faster than a
+// substring search while candidates are rare. When they are not (a pattern
+// of common bytes), the scan falls back to memmem for good.
+class TNeedle {
+ public:
+  TNeedle(std::string_view pattern, std::string_view sample) : pattern_(pattern) {
+    std::size_t counts[256] = {};
+    for (char c : sample) ++counts[static_cast<unsigned char>(c)];
+    for (std::size_t i = 1; i < pattern.size(); ++i)
+      if (counts[static_cast<unsigned char>(pattern[i])] < counts[static_cast<unsigned char>(pattern[rare_])]) rare_ = i;
+  }
+
+  // The first occurrence in [from, end), or nullptr.
+  const char* Find(const char* from, const char* end) {
+    const std::size_t len = pattern_.size();
+    if (end - from < static_cast<std::ptrdiff_t>(len)) return nullptr;
+    if (byMemmem_) return static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from), pattern_.data(), len));
+    const char rareByte = pattern_[rare_];
+    const char* last = end - len;  // the last possible start
+    const char* at = from;
+    while (at <= last) {
+      const void* p = std::memchr(at + rare_, rareByte, static_cast<std::size_t>(last - at) + 1);
+      if (p == nullptr) return nullptr;
+      const char* start = static_cast<const char*>(p) - rare_;
+      if (std::memcmp(start, pattern_.data(), len) == 0) return start;
+      scanned_ += start + 1 - at;
+      at = start + 1;
+      if (++candidates_ > 64 && candidates_ * 16 > scanned_) {
+        byMemmem_ = true;
+        return Find(at, end);
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string_view pattern_;
+  std::size_t rare_ = 0;
+  bool byMemmem_ = false;
+  std::ptrdiff_t candidates_ = 0;
+  std::ptrdiff_t scanned_ = 0;
+};
+
+// The first hit in [hay, hay + n) that lies inside the text of one window
+// line; `base` is hay's offset in the window.
+bool ScanWindow(const TPager& pager, const char* hay, std::size_t n, int base, TNeedle& needle,
+                std::size_t len, TSearchHit& hit) {
+  const char* end = hay + n;
+  const char* from = hay;
+  while (const char* m = needle.Find(from, end)) {
+    const int pos = base + static_cast<int>(m - hay);
     const int line = pager.LineOfOffset(pos);
     const int start = pager.LineStart(line);
     const std::size_t shown = pager.LineText(line).size();
     // A hit may run over the LF of a CR LF break into the next line.
-    if (pos >= start && static_cast<std::size_t>(pos - start) + pattern.size() <= shown) {
+    if (pos >= start && static_cast<std::size_t>(pos - start) + len <= shown) {
       hit.Line = pager.FirstLine() + line;
       hit.Pos = pos - start + 1;
       return true;
     }
-    p = at + 1;
+    from = m + 1;
   }
   return false;
 }
@@ -65,6 +106,9 @@ bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool 
   std::vector<char> folded;
   std::int32_t next = fromLine;
   pager.MoveTo(next);
+  std::string sample(pager.WindowText().substr(0, 16384));
+  if (!caseSensitive) FoldCp866(sample.data(), sample.size(), sample.data());
+  TNeedle needle(pattern, sample);
   for (;;) {
     if (pager.IoError() != 0) return false;
     const std::int32_t first = pager.FirstLine();
@@ -79,7 +123,7 @@ bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool 
       FoldCp866(hay, n, folded.data());
       hay = folded.data();
     }
-    if (ScanWindow(pager, hay, n, base, pattern, hit)) return true;
+    if (ScanWindow(pager, hay, n, base, needle, pattern.size(), hit)) return true;
     if (pager.AtEnd()) return false;
     // The slide keeps the window's last lines; the last one is looked at
     // again in case the window's end cut it.
