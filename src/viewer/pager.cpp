@@ -548,6 +548,14 @@ void TPager::LongLineBefore(std::int64_t lineEndOffset) {
   if (!ReadAt(lineEndOffset - 1, buf, 1)) return;
   // Step over the break that ends the line: CR, or CR LF.
   std::int64_t pos = lineEndOffset - (buf[0] == kLF ? 2 : 1);
+  // The counting pass may know where it starts.
+  const TLongLine* first = longLines_.get();
+  const TLongLine* known = std::lower_bound(first, first + longLineCount_, pos,
+                                            [](const TLongLine& l, std::int64_t end) { return l.end < end; });
+  if (known != first + longLineCount_ && known->end == pos) {
+    LoadWindowAt(known->start, line);
+    return;
+  }
   std::int64_t start = 0;
   while (pos > 0) {
     const std::int64_t from = std::max<std::int64_t>(0, pos - windowSize_);

@@ -101,7 +101,8 @@ class TPager {
   // start. Lines are at most 255 bytes before their CR, so a match that holds
   // no CR lies inside one line and inside its shown text.
   std::string_view WindowText() const { return {textBuf_.get(), static_cast<std::size_t>(bufBytes_)}; }
-  // Window line i's text without the EndOfText bookkeeping.
+  // Window line i's text without the EndOfText bookkeeping. Views into the
+  // window hold until it moves.
   std::string_view LineText(int i) const;
   int LineStart(int i) const { return lineStarts_[i]; }
   // The window line holding byte `pos` of WindowText().
