@@ -227,3 +227,63 @@ TEST_F(BookViewTest, AWindowBehindDoesNotSpeakForTheCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+using BookViewBookmarkTest = BookTest;
+
+TEST_F(BookViewBookmarkTest, ANewBookmarkColoursItsRowEnablesTheListAndBecomesTheSearchText) {
+  TBookWindow* w = Open("M.TXT", NumberedBook(100), 30);
+  ASSERT_NE(w, nullptr);
+  Key(w, kbDown);
+  EXPECT_FALSE(TView::CommandEnabled(cmBookmarkList));
+  EXPECT_FALSE(TView::CommandEnabled(cmCurrentBookmark));
+  term.PushText("Глава");
+  term.PushKey(kbEnter);
+  Command(w, cmNewBookmark);
+  ASSERT_EQ(w->View->Bookmarks().Count(), 1);
+  EXPECT_EQ(w->View->Bookmarks().At(0)->Line, 31);
+  EXPECT_EQ(SearchData.Text, cp866::FromUtf8("Глава"));
+  EXPECT_TRUE(TView::CommandEnabled(cmBookmarkList));
+  EXPECT_TRUE(TView::CommandEnabled(cmCurrentBookmark));
+  EXPECT_EQ(AttrAt(kViewX, kViewY), WindowAttr(8));
+
+  // Find next now looks for the bookmark's name, which the book lacks.
+  Command(w, cmFindAgain);
+  EXPECT_TRUE(w->View->SearchFailed);
+  EXPECT_EQ(w->View->TopLine(), 31);
+}
+
+TEST_F(BookViewBookmarkTest, BackAfterAJumpFromTheListReturnsToThePlaceSavedBeforeIt) {
+  TBookWindow* w = Open("M.TXT", NumberedBook(200), 0, Marks({150}));
+  ASSERT_NE(w, nullptr);
+  w->View->ScrollToLine(40);
+  Key(w, kbHome);  // pushes 40
+  term.PushKey(kbEnter);  // chooses the first (only) bookmark
+  Command(w, cmBookmarkList);
+  EXPECT_EQ(w->View->TopLine(), 150);
+  Command(w, cmBack);
+  EXPECT_EQ(w->View->TopLine(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+using BookViewResizeTest = BookTest;
+
+TEST_F(BookViewResizeTest, ATallerScreenShowsEveryRowWhilePageRowsStays) {
+  TBookWindow* w = Open("T.TXT", NumberedBook(100), 0, Marks({30}));
+  ASSERT_NE(w, nullptr);
+  app.Resize({80, 40});
+  ASSERT_EQ(w->View->ViewSize().Y, 36);
+  EXPECT_EQ(w->View->PageRows(), kRows);
+  EXPECT_EQ(w->View->MaxTop(), 64);
+  EXPECT_EQ(ViewRow(35), "line 35");
+  EXPECT_EQ(AttrAt(kViewX, kViewY + 30), WindowAttr(8)) << "a bookmark below the first 25 rows";
+  Key(w, kbEnd);
+  EXPECT_EQ(ViewRow(35), "line 99");
+  EXPECT_EQ(Cells(63, 38, 15), "[    64/   100]") << "the indicator follows the bottom frame line";
+}
+
+}  // namespace
