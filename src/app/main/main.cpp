@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/reader_app.h"
 #include "library/book_lists.h"
+#include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/program_path.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   }
 
   RegisterLibraryTypes();
+  DetectLongNames();
 
   std::string error;
   std::unique_ptr<TCursesTerminal> terminal = TCursesTerminal::Open(&error);

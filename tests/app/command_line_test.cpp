@@ -1,0 +1,191 @@
+// The command line and the first book: switches, named books, paths, the
+// books reopened, the warning about an empty directory.
+#include "app/command_line.h"
+
+#include "app_fixture.h"
+
+namespace {
+
+// The library of every case: A.TXT and B.TXT, NOTE.DOC (no mask matches
+// it), sub/C.TXT and a book with a long name. The last run ended with
+// B.TXT open, so reopening opens B.TXT.
+struct TArgsCase {
+  const char* Name;
+  std::vector<std::string> Args;  // UTF-8; "@" stands for the library's path
+  std::vector<TStep> Steps;
+  std::vector<std::string> Opened;  // book windows, bottom-most first
+  std::string OpenedFrom = "lib/";  // directory of the last window
+};
+
+class CommandLineTest : public AppTest, public testing::WithParamInterface<TArgsCase> {
+ protected:
+  void LastRunLeftBOpen() {
+    Book("A.TXT", 5);
+    Book("B.TXT", 5);
+    Book("NOTE.DOC", 5);
+    dir.MakeDir("lib/sub");
+    dir.Write("lib/sub/C.TXT", Lines("C", 5));
+    dir.Write("lib/Длинное имя книги.txt", Lines("long", 5));
+    Start();
+    OpenListed("B.TXT");
+    app.reset();  // remembers B.TXT, saves the state
+    ResetLists();
+  }
+};
+
+TEST_P(CommandLineTest, OpensWhatTheArgumentsAskFor) {
+  const TArgsCase& c = GetParam();
+  LastRunLeftBOpen();
+  std::vector<std::string> args;
+  for (const std::string& a : c.Args) {
+    std::string arg = a;
+    if (arg.starts_with("@")) arg = dir.Of("lib") + arg.substr(1);
+    args.push_back(cp866::FromUtf8(arg));
+  }
+  Script(c.Steps);
+  Start(args);
+  std::vector<std::string> expected;
+  for (const std::string& name : c.Opened) expected.push_back(cp866::FromUtf8(name));
+  EXPECT_EQ(WindowFiles(), expected);
+  if (!Windows().empty()) {
+    EXPECT_EQ(Windows().back()->Directory, dir.Dir() + c.OpenedFrom);
+  }
+  EXPECT_EQ(Seen.size(), c.Steps.size()) << "every dialog of the script came up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    testing::Values(
+        TArgsCase{"none_reopens", {}, {}, {"B.TXT"}},
+        TArgsCase{"F_chooses", {"/F"}, {{{kbEnter}}}, {"A.TXT"}},
+        TArgsCase{"f_lower_case", {"/f"}, {{{kbEnter}}}, {"A.TXT"}},
+        TArgsCase{"dash_F", {"-F"}, {{{kbEnter}}}, {"A.TXT"}},
+        TArgsCase{"F_cancelled_reopens_nothing", {"/F"}, {{{kbEsc}}}, {}},
+        TArgsCase{"L_chooses_a_remembered_book", {"/L"}, {{{kbEnter}}}, {"B.TXT"}},
+        TArgsCase{"unknown_switch_ignored", {"/X"}, {}, {"B.TXT"}},
+        TArgsCase{"two_letters_are_no_switch", {"/FD"}, {}, {"B.TXT"}},
+        TArgsCase{"named_book", {"a.txt"}, {}, {"A.TXT"}},
+        TArgsCase{"the_second_named_book_wins", {"B.TXT", "A.TXT"}, {}, {"A.TXT"}},
+        TArgsCase{"a_name_of_nothing_changes_nothing", {"A.TXT", "NOPE.TXT"}, {}, {"A.TXT"}},
+        TArgsCase{"nothing_named_reopens", {"NOPE.TXT"}, {}, {"B.TXT"}},
+        TArgsCase{"no_mask_needed", {"NOTE.DOC"}, {}, {"NOTE.DOC"}},
+        TArgsCase{"switch_and_book", {"/L", "A.TXT"}, {{{kbEnter}}}, {"B.TXT", "A.TXT"}},
+        TArgsCase{"relative_path", {"sub/c.txt"}, {}, {"C.TXT"}, "lib/sub/"},
+        TArgsCase{"absolute_path_into_the_library", {"@/a.txt"}, {}, {"A.TXT"}},
+        TArgsCase{"long_name", {"длинное имя книги.txt"}, {}, {"ДЛИННО~1.TXT"}}),
+    [](const testing::TestParamInfo<TArgsCase>& p) { return std::string(p.param.Name); });
+
+using FirstBookTest = AppTest;
+
+TEST_F(FirstBookTest, NamedBooksAreListedAndTheNamedOneOpensWhereReadingStopped) {
+  Book("A.TXT", 50);
+  Book("NOTE.DOC", 5);
+  Start();
+  OpenListed("A.TXT", 12);
+  app.reset();
+  ResetLists();
+  Start({"NOTE.DOC", "A.TXT"});
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT", "NOTE.DOC"}));
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 12);
+}
+
+TEST_F(FirstBookTest, ABookOfAnotherDirectoryOpensAtItsRememberedLine) {
+  dir.MakeDir("far");
+  dir.Write("far/war.txt", Lines("war", 60));
+  Book("A.TXT", 5);
+  Start({cp866::FromUtf8(dir.Of("far/war.txt"))});
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->FileName, "WAR.TXT");
+  EXPECT_EQ(Windows()[0]->Description.substr(0, 5), "war 0") << "described by its first lines";
+  Windows()[0]->View->ScrollToLine(30);
+  app.reset();
+  ResetLists();
+  Start({cp866::FromUtf8(dir.Of("far/war.txt"))});
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 30);
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT"})) << "another directory is not listed";
+}
+
+TEST_F(FirstBookTest, ARememberedBookOfTheLibraryIsListedWithoutAMask) {
+  Book("A.TXT", 5);
+  Book("NOTE.DOC", 5);
+  Start({"NOTE.DOC"});
+  app.reset();  // NOTE.DOC remembered, not open at exit: closed by the shut-down
+  ResetLists();
+  Start({"/X"});
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT", "NOTE.DOC"}));
+}
+
+TEST_F(FirstBookTest, NoArgumentsNoStateFileNoWindowNoMessage) {
+  Book("A.TXT", 5);
+  Start();
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT"}));
+  EXPECT_TRUE(Seen.empty()) << "no dialog";
+}
+
+TEST_F(FirstBookTest, AnEmptyDirectoryWarnsAndAsksForAnother) {
+  Script({{{kbEnter}}, {{kbEsc}}});
+  Start();
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_TRUE(SeenAt(0, "Внимание")) << Seen[0];
+  EXPECT_TRUE(SeenAt(0, "В директории нет файлов,")) << Seen[0];
+  EXPECT_TRUE(SeenAt(0, "удовлетворяющих маскам")) << Seen[0];
+  EXPECT_TRUE(SeenAt(1, "Change Directory")) << Seen[1];
+  EXPECT_TRUE(FileList.Empty());
+}
+
+TEST_F(FirstBookTest, TheDSwitchInAnEmptyDirectoryCanFindBooks) {
+  dir.MakeDir("full");
+  dir.Write("full/F.TXT", Lines("F", 3));
+  Script({{{kbEnter}, dir.Of("full")}});
+  Start({"/d"});
+  EXPECT_EQ(Seen.size(), 1u) << "no warning after a directory with books";
+  EXPECT_EQ(app->CurrentDir, dir.Of("full") + "/");
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"F.TXT"}));
+}
+
+TEST_F(FirstBookTest, TheDSwitchCancelledWarnsAndAsksAgain) {
+  Script({{{kbEsc}}, {{kbEnter}}, {{kbEsc}}});
+  Start({"/D"});
+  ASSERT_EQ(Seen.size(), 3u);
+  EXPECT_TRUE(SeenAt(0, "Change Directory"));
+  EXPECT_TRUE(SeenAt(1, "В директории нет файлов"));
+  EXPECT_TRUE(SeenAt(2, "Change Directory"));
+}
+
+TEST_F(FirstBookTest, TheFSwitchWithAnEmptyListOnlyWarns) {
+  Script({{{kbEnter}}, {{kbEsc}}});
+  Start({"/F"});
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_TRUE(SeenAt(0, "В директории нет файлов")) << "no file dialog first";
+}
+
+TEST(InfoRequest, HelpAndVersionWinWherever) {
+  struct TCase {
+    std::vector<std::string> Args;
+    TInfoRequest Expected;
+  };
+  for (const TCase& c : std::vector<TCase>{{{}, TInfoRequest::None},
+                                           {{"/F", "A.TXT"}, TInfoRequest::None},
+                                           {{"--help"}, TInfoRequest::Help},
+                                           {{"A.TXT", "--version"}, TInfoRequest::Version},
+                                           {{"--version", "--help"}, TInfoRequest::Version},
+                                           {{"-help"}, TInfoRequest::None}})
+    EXPECT_EQ(FindInfoRequest(c.Args), c.Expected) << testing::PrintToString(c.Args);
+  EXPECT_NE(UsageText().find("/F"), std::string::npos);
+}
+
+TEST(AbsoluteDirectory, ResolvesAgainstTheBookDirectory) {
+  struct TCase {
+    const char* Dir;
+    const char* Expected;
+  };
+  for (const TCase& c : {TCase{"sub", "/books/sub/"}, TCase{"./sub/", "/books/sub/"}, TCase{"..", "/"},
+                         TCase{"../other/./x", "/other/x/"}, TCase{"/abs//path", "/abs/path/"},
+                         TCase{"/", "/"}, TCase{"../../..", "/"}})
+    EXPECT_EQ(AbsoluteDirectory(c.Dir, "/books/"), c.Expected) << c.Dir;
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The application object: state file place and contents across runs, the
+// idle hook's enabling of commands, the library commands, and what the
+// user can break (a vanished book, a foreign state file, a directory that
+// is gone, a read error, short memory).
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/commands.h"
+#include "app_fixture.h"
+#include "library/state_file.h"
+#include "platform/sys/file.h"
+#include "util/file_names.h"
+#include "viewer/book_io_error.h"
+
+namespace {
+
+using ReaderAppTest = AppTest;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ReaderAppTest, TheStateFileLivesBesideTheProgram) {
+  Book("A.TXT", 5);
+  Start();
+  EXPECT_EQ(app->StateFileName, StateFile());
+  EXPECT_EQ(app->CurrentDir, Lib());
+  app.reset();
+  EXPECT_TRUE(FileExists(StateFile()));
+  EXPECT_FALSE(FileExists(Lib() + "KALIPSON.DAT"));
+}
+
+TEST_F(ReaderAppTest, AProgramPathWithoutDirectoryUsesTheCurrentOne) {
+  Book("A.TXT", 5);
+  term = std::make_unique<TMemoryTerminal>(80, 25);
+  app = std::make_unique<TReaderApp>(*term, TReaderStart{"kalipson", {}});
+  EXPECT_EQ(app->StateFileName, Lib() + "KALIPSON.DAT");
+}
+
+TEST_F(ReaderAppTest, FirstRunDefaults) {
+  Start();
+  EXPECT_EQ(app->StateLoaded, TStateLoad::Missing);
+  EXPECT_EQ(app->BookMasks, "*.TXT");
+  EXPECT_EQ(app->DescriptionMasks, "*.BBS;DESCRIPT.ION");
+  EXPECT_TRUE(app->UseLongNames);
+  EXPECT_FALSE(app->SingleWindow);
+  EXPECT_EQ(app->OpenBookCount, 0);
+}
+
+TEST_F(ReaderAppTest, ARestartReopensTheBooksInOrderAtTheirLines) {
+  for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) Book(n, 80);
+  Start();
+  OpenListed("C.TXT", 5);
+  OpenListed("A.TXT", 40);
+  OpenListed("B.TXT", 17);
+  app->SingleWindow = false;
+  app->BookMasks = "*.TXT;*.DOC";
+  HistoryBuffer().Add(100, "/somewhere");
+  app.reset();
+  ResetLists();
+  HistoryBuffer().Clear();
+
+  Start();
+  EXPECT_EQ(app->StateLoaded, TStateLoad::Loaded);
+  EXPECT_EQ(WindowFiles(), std::vector<std::string>({"C.TXT", "A.TXT", "B.TXT"}));
+  EXPECT_EQ(Numbers(), std::vector<int>({1, 2, 3}));
+  std::vector<std::int32_t> tops;
+  for (TBookWindow* w : Windows()) tops.push_back(w->View->TopLine());
+  EXPECT_EQ(tops, std::vector<std::int32_t>({5, 40, 17}));
+  EXPECT_EQ(app->DeskTop->Current, Windows().back());
+  EXPECT_EQ(app->BookMasks, "*.TXT;*.DOC");
+  EXPECT_EQ(HistoryBuffer().Entries(100), std::vector<std::string>({"/somewhere"}));
+}
+
+TEST_F(ReaderAppTest, QuitWithTheKeyboardRemembersAndSaves) {
+  Book("A.TXT", 80);
+  // F3, Enter opens A.TXT; PgDn pages; Alt-X ends the loop.
+  Script({{{kbF3}}, {{kbEnter}}, {{kbPgDn, kbAltX}}});
+  Start();
+  RunAndQuit();
+  ResetLists();
+  TStateSettings s;
+  ASSERT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
+  EXPECT_EQ(s.OpenBookCount, 1);
+  ASSERT_EQ(RecentBooks.Count(), 1);
+  EXPECT_EQ(RecentBooks.At(0)->FileName, "A.TXT");
+  EXPECT_EQ(RecentBooks.At(0)->TopLine, 20) << "a page is the view's height less one";
+}
+
+TEST_F(ReaderAppTest, ATerminationRequestEndsAsQuitDoes) {
+  Book("A.TXT", 30);
+  Script({{{kbF3}}, {{kbEnter}}});
+  Start();
+  term->OnEmpty([this](TMemoryTerminal& t) {
+    NextStep(t);
+    if (!Windows().empty()) RequestTermination();
+  });
+  term->QuitWhenEmpty(false);
+  app->Run();
+  app.reset();
+  ResetLists();
+  TStateSettings s;
+  ASSERT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
+  EXPECT_EQ(s.OpenBookCount, 1);
+  EXPECT_EQ(RecentBooks.Count(), 1);
+}
+
+// Which of the commands the idle hook looks after are enabled.
+std::string Enabled() {
+  std::string s;
+  for (std::uint16_t c : std::initializer_list<std::uint16_t>{cmClose, cmNext, cmPrev, cmNewBookmark, cmBookmarkList,
+                                                              cmFindText, cmFindAgain, cmCurrentBookmark, cmBack,
+                                                              cmGoToLine, cmRecentBooks, cmClearRecent})
+    s += TView::CommandEnabled(c) ? '+' : '-';
+  return s;
+}
+
+TEST_F(ReaderAppTest, TheIdleHookEnablesByWindowsAndRememberedBooks) {
+  Book("A.TXT", 5);
+  Start();
+  //            4  7  8  156 157 158 159 161 162 163 151 160
+  app->Idle();
+  EXPECT_EQ(Enabled(), "--" "-" "----" "-" "++" "--") << "empty desktop, nothing remembered";
+  OpenListed("A.TXT");
+  app->Idle();
+  EXPECT_EQ(Enabled().substr(0, 2), "++");
+  EXPECT_EQ(Enabled().substr(3, 5), "+-++-") << "157 and 161 are the view's business";
+  EXPECT_EQ(Enabled().substr(8, 4), "++--");
+  Close(Windows()[0]);
+  app->Idle();
+  EXPECT_EQ(Enabled(), "--" "-" "----" "-" "++" "++") << "the closed book is remembered";
+
+  TView::EnableCommand(cmPrev);
+  app->Idle();
+  EXPECT_TRUE(TView::CommandEnabled(cmPrev)) << "Prev is the framework's";
+}
+
+TEST_F(ReaderAppTest, TheIdleHookDoesNotReenter) {
+  Start();
+  app->InIdle = true;
+  TView::EnableCommand(cmClose);
+  app->Idle();
+  EXPECT_TRUE(TView::CommandEnabled(cmClose));
+  app->InIdle = false;
+}
+
+TEST_F(ReaderAppTest, ChangingTheDirectoryReopensTheBooksFromTheirOwn) {
+  Book("A.TXT", 40);
+  dir.MakeDir("other");
+  dir.Write("other/O.TXT", Lines("O", 3));
+  Start();
+  OpenListed("A.TXT", 7);
+  Script({{{kbEnter}, dir.Of("other")}});
+  app->DispatchCommand(cmChangeBookDir);
+  EXPECT_EQ(app->CurrentDir, dir.Of("other") + "/");
+  EXPECT_EQ(sys::GetCurrentDir(), dir.Of("other") + "/");
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"O.TXT"}));
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->Directory, Lib());
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 7);
+}
+
+TEST_F(ReaderAppTest, ChangingTheDirectoryCancelledChangesNothing) {
+  Book("A.TXT", 5);
+  Start();
+  OpenListed("A.TXT");
+  TBookWindow* before = Windows()[0];
+  Script({{{kbEsc}}});
+  app->DispatchCommand(cmChangeBookDir);
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0], before);
+  EXPECT_EQ(app->CurrentDir, Lib());
+}
+
+TEST_F(ReaderAppTest, ClearingTheRememberedBooksLeavesOpenWindowsWorking) {
+  for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) Book(n, 5);
+  Start();
+  OpenListed("C.TXT");
+  Close(Windows()[0]);
+  OpenListed("A.TXT");
+  OpenListed("B.TXT");
+  Script({{{kbEsc}}, {{kbEnter}}});
+  app->DispatchCommand(cmClearRecent);
+  EXPECT_TRUE(SeenAt(0, "В натуре очистить"));
+  EXPECT_EQ(RecentFiles(), std::vector<std::string>({"C.TXT"})) << "Cancel keeps them";
+  app->DispatchCommand(cmClearRecent);
+  EXPECT_TRUE(RecentBooks.Empty());
+  EXPECT_EQ(FileList.At(2)->Book, nullptr);
+  app->CloseAllBooks();
+  EXPECT_EQ(RecentFiles(), std::vector<std::string>({"A.TXT", "B.TXT"}));
+}
+
+TEST_F(ReaderAppTest, AChosenListedBookOpensAtItsRememberedLineWithItsBookmarks) {
+  Book("A.TXT", 60);
+  Start();
+  OpenListed("A.TXT", 25);
+  Windows()[0]->View->BookmarkList->Insert(std::make_unique<TBookmark>(30, "mark"));
+  app->CloseAllBooks();
+  Script({{{kbEnter}}});
+  app->DispatchCommand(cmSelectBook);
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 25);
+  EXPECT_EQ(Windows()[0]->View->BookmarkList->Count(), 1);
+}
+
+TEST_F(ReaderAppTest, ABookThatVanishedSaysSoAndStaysRemembered) {
+  Book("A.TXT", 5);
+  Start();
+  OpenListed("A.TXT");
+  app->CloseAllBooks();
+  sys::RemoveFile(Lib() + "A.TXT");
+  Script({{{kbEnter}}, {{kbEnter}}});
+  app->DispatchCommand(cmSelectBook);  // still listed from the scan
+  EXPECT_TRUE(SeenAt(1, "Не могу найти файл A.TXT")) << (Seen.size() > 1 ? Seen[1] : "");
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(RecentFiles(), std::vector<std::string>({"A.TXT"}));
+}
+
+TEST_F(ReaderAppTest, ABookInADirectoryThatIsGoneIsKeptAndNotOpened) {
+  dir.MakeDir("gone");
+  dir.Write("gone/G.TXT", Lines("G", 5));
+  Book("A.TXT", 5);
+  Start();
+  app->OpenBook("G.TXT", dir.Of("gone") + "/", "G", 0, nullptr);
+  app.reset();
+  ResetLists();
+  std::filesystem::remove_all(dir.Of("gone"));
+
+  Script({{{kbF4}}, {{kbEnter}}});  // the list of remembered books, choose G
+  Start();
+  EXPECT_TRUE(Windows().empty()) << "not reopened";
+  app->Run();
+  ASSERT_GE(Seen.size(), 2u);
+  EXPECT_TRUE(SeenAt(1, "Выбор ранее открывавшегося файла"));
+  EXPECT_TRUE(Windows().empty()) << "choosing it does nothing";
+  app.reset();
+  ResetLists();
+  TStateSettings s;
+  ASSERT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
+  EXPECT_EQ(RecentFiles(), std::vector<std::string>({"G.TXT"})) << "still remembered";
+}
+
+TEST_F(ReaderAppTest, AForeignStateFileIsKeptAsideAndReplaced) {
+  Book("A.TXT", 5);
+  const std::string foreign = std::string("\x0DKALIPSON v2.5", 14) + "old data";
+  dir.Write("bin/KALIPSON.DAT", foreign);
+  Script({{{kbEnter}}, {{kbEsc}}});
+  Start();
+  EXPECT_EQ(app->StateLoaded, TStateLoad::Foreign);
+  EXPECT_TRUE(app->BookMasks.empty()) << "nothing is taken from it";
+  EXPECT_TRUE(FileList.Empty());
+  EXPECT_TRUE(SeenAt(0, "В директории нет файлов")) << "the empty listing is explained";
+  app.reset();
+  EXPECT_EQ(ReadAll(dir.Of("bin/KALIPSON.BAK")), foreign);
+  TStateSettings s;
+  EXPECT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
+}
+
+TEST_F(ReaderAppTest, AnUnreadableLibraryWarnsLikeAnEmptyOne) {
+  if (PermissionsIgnored()) GTEST_SKIP() << "permissions do not apply to this user";
+  Book("A.TXT", 5);
+  std::filesystem::permissions(dir.Of("lib"), std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::remove);
+  Script({{{kbEnter}}, {{kbEsc}}});
+  Start();
+  EXPECT_TRUE(SeenAt(0, "В директории нет файлов"));
+  EXPECT_TRUE(FileList.Empty());
+}
+
+TEST_F(ReaderAppTest, AReadErrorOnAnOpenBookEndsTheRunRememberingEverything) {
+  Book("A.TXT", 5);
+  Book("B.TXT", 5);
+  Script({{{kbEnter}}});
+  Start();
+  OpenListed("A.TXT");
+  OpenListed("B.TXT");
+  ReportBookIoError(5, Lib() + "B.TXT");
+  app->Run();
+  EXPECT_TRUE(app->FatalIoError);
+  EXPECT_TRUE(SeenAt(0, "Ошибка 5 при чтении файла")) << (Seen.empty() ? "" : Seen[0]);
+  app.reset();
+  ResetLists();
+  TStateSettings s;
+  ASSERT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
+  EXPECT_EQ(s.OpenBookCount, 2);
+  EXPECT_EQ(RecentFiles(), std::vector<std::string>({"A.TXT", "B.TXT"}));
+}
+
+TEST_F(ReaderAppTest, ShortMemoryRefusesTheWindowWithTheMessage) {
+  Book("A.TXT", 5);
+  Script({{{kbEnter}}});
+  Start();
+  sys::SetHeapLimit(sys::HeapInUse() + sys::kSafetyPool / 2);
+  OpenListed("A.TXT");
+  sys::SetHeapLimit(-1);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(SeenAt(0, "Не хватает памяти для")) << (Seen.empty() ? "" : Seen[0]);
+  EXPECT_TRUE(RecentBooks.Empty()) << "a book never shown is not remembered";
+}
+
+}  // namespace
