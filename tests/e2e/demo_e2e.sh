@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The framework demo in tmux: the window with its text, paging, the menu
-# bar opened with F10 and an item chosen by hot letters, Alt+digit, Alt-X,
-# and a terminal that is given back as it was.
+# The framework demo in tmux: the window with its text, paging, the mouse
+# on the scroll bar and the wheel, the menu bar opened with F10 and an item
+# chosen by hot letters, Alt+digit, the close icon, Alt-X, and a terminal
+# that is given back as it was.
 # $1 is the reader; the demo lies beside it (KP_BINARY_DIR when set).
 set -u
 
@@ -57,6 +58,16 @@ wait_for "^║Строка 22:" "Down moves a line"
 t send-keys -t "$session" Home
 wait_for "^║Строка 1:" "Home goes to the top"
 
+# The mouse, as the terminal reports it (SGR, 1-based): the down arrow of
+# the bar at the bottom of column 80, then a wheel notch of three lines.
+mouse() { t send-keys -t "$session" -l "$(printf '\033[<%sM' "$1")"; t send-keys -t "$session" -l "$(printf '\033[<%sm' "$1")"; }
+mouse "0;80;23"
+wait_for "^║Строка 2:" "a click on the down arrow moves a line"
+t send-keys -t "$session" -l "$(printf '\033[<65;40;10M')"
+wait_for "^║Строка 5:" "a wheel notch moves three lines"
+t send-keys -t "$session" Home
+wait_for "^║Строка 1:" "Home goes to the top again"
+
 # F10 opens the menu bar; the hot letters open "Файл" and choose "Новое окно".
 t send-keys -t "$session" F10
 sleep 0.3
@@ -69,6 +80,11 @@ screen | sed -n 2p | grep -q "^┌" || fail "the first window turns passive"
 # Alt+1 brings the first window back to the front.
 t send-keys -t "$session" M-1
 wait_for "^╔═\[■\].*Демонстрация 1" "Alt-1 selects window 1"
+
+# A click on the close icon of the front window closes it.
+mouse "0;4;2"
+wait_for "╔═\[■\].*Демонстрация 2" "the close icon closes window 1 and window 2 is active again"
+screen | grep -q "Демонстрация 1" && fail "window 1 is still there"
 
 t send-keys -t "$session" M-x
 wait_for "EXITED 0" "Alt-X ends the program with status 0"

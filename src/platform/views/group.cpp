@@ -250,8 +250,11 @@ std::uint16_t TGroup::ExecView(TView* view) {
   if (saveOwner == nullptr) Insert(view);
   SetCurrent(view, enterSelect);
   std::uint16_t result = view->Execute();
-  if (saveOwner == nullptr) Remove(view);
+  // The old current view first: removing the current view would select
+  // another one, and leaveSelect would then leave nothing selected, so that
+  // the next click on it only selected it again.
   if (Contains(saveCurrent)) SetCurrent(saveCurrent, leaveSelect);
+  if (saveOwner == nullptr) Remove(view);
   view->SetState(sfModal, false);
   view->Options = saveOptions;
   SetCommands(saveCommands);

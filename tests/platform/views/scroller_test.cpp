@@ -237,6 +237,32 @@ TEST(ScrollBar, KeyboardOnlyWhenAskedFor) {
   }
 }
 
+// A view of the application that, as the menu bar opening a box, runs
+// modally and runs a second modal view in the same group.
+class TNestedModal : public TView {
+ public:
+  using TView::TView;
+  std::uint16_t Execute() override {
+    TView inner(TRect(0, 0, 1, 1));  // ends at once
+    Owner->ExecView(&inner);
+    return cmOK;
+  }
+};
+
+TEST(ScrollBar, FirstClickAfterNestedModalViewsStillScrolls) {
+  TFixture f;
+  auto* modal = new TNestedModal(TRect(0, 0, 1, 1));
+  f.app.Insert(modal);
+  f.app.ExecView(modal);
+  // The desktop must still be the selected view: otherwise the click is
+  // spent on selecting it again.
+  EXPECT_TRUE(f.app.DeskTop->GetState(sfSelected));
+  f.term.PushClick({29, 11});
+  f.term.QuitWhenEmpty();
+  f.app.Run();
+  EXPECT_EQ(f.bar->Value, 1);
+}
+
 TEST(Scroller, ScrollToAndLimitsKeepDeltaInRange) {
   TFixture f;
   f.lines->ScrollTo(0, 50);
