@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,30 +40,44 @@ std::unique_ptr<TPager> OpenSmall(const std::string& data) {
 
 // What looking at one line at a time gives: the lines by the break rules,
 // each cut to 255 bytes, folded when case does not count.
-bool Reference(const std::string& data, std::int32_t from, std::string pattern, bool caseSensitive, TSearchHit& hit) {
-  if (pattern.empty()) return false;
-  if (!caseSensitive) pattern = UpperText(pattern);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t cr = data.find('\r', start);
-    lines.push_back(data.substr(start, cr == std::string::npos ? std::string::npos : cr - start).substr(0, 255));
-    if (cr == std::string::npos) break;
-    std::size_t p = cr + 1;
-    if (p < data.size() && data[p] == '\n') ++p;
-    if (p >= data.size()) break;
-    start = p;
-  }
-  for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < lines.size(); ++i) {
-    const std::string line = caseSensitive ? lines[i] : UpperText(lines[i]);
-    const std::size_t at = line.find(pattern);
-    if (at != std::string::npos) {
-      hit.Line = static_cast<std::int32_t>(i);
-      hit.Pos = static_cast<int>(at) + 1;
-      return true;
+class TLineByLine {
+ public:
+  explicit TLineByLine(const std::string& data) {
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t cr = data.find('\r', start);
+      lines_.push_back(data.substr(start, cr == std::string::npos ? std::string::npos : cr - start).substr(0, 255));
+      upper_.push_back(UpperText(lines_.back()));
+      if (cr == std::string::npos) break;
+      std::size_t p = cr + 1;
+      if (p < data.size() && data[p] == '\n') ++p;
+      if (p >= data.size()) break;
+      start = p;
     }
   }
-  return false;
+  bool Find(std::int32_t from, std::string pattern, bool caseSensitive, TSearchHit& hit) const {
+    if (pattern.empty()) return false;
+    if (!caseSensitive) pattern = UpperText(pattern);
+    const auto& lines = caseSensitive ? lines_ : upper_;
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < lines.size(); ++i) {
+      const std::size_t at = lines[i].find(pattern);
+      if (at != std::string::npos) {
+        hit.Line = static_cast<std::int32_t>(i);
+        hit.Pos = static_cast<int>(at) + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<std::string> upper_;
+};
+
+bool Reference(const std::string& data, std::int32_t from, const std::string& pattern, bool caseSensitive,
+               TSearchHit& hit) {
+  return TLineByLine(data).Find(from, pattern, caseSensitive, hit);
 }
 
 TEST(FoldCp866, FoldsEveryByteAsUpperChar) {
@@ -190,6 +206,7 @@ TEST(FindText, AgreesWithLineByLineOnRandomBooks) {
       if (rng() % 40 == 0) data += std::string(200 + rng() % 200, 'a');
       data += alphabet[rng() % 5];
     }
+    const TLineByLine reference(data);
     TPager pager(TPager::kMinWindow + static_cast<int>(rng() % 200));
     ASSERT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "B", "", 3));
     for (const char* pattern : {"ab", "ba a", "bbb", "A", "aab\na", "b b"}) {
@@ -197,13 +214,46 @@ TEST(FindText, AgreesWithLineByLineOnRandomBooks) {
         for (bool cs : {true, false}) {
           TSearchHit ref;
           TSearchHit hit;
-          const bool expected = Reference(data, from, pattern, cs, ref);
+          const bool expected = reference.Find(from, pattern, cs, ref);
           ASSERT_EQ(FindText(pager, from, pattern, cs, hit), expected)
               << "book " << book << " from " << from << " pattern " << pattern << " cs " << cs;
           if (expected) {
             ASSERT_EQ(hit.Line, ref.Line) << "book " << book << " from " << from << " pattern " << pattern;
             ASSERT_EQ(hit.Pos, ref.Pos) << "book " << book << " from " << from << " pattern " << pattern;
           }
+        }
+      }
+    }
+  }
+}
+
+// Real books: every match of a few words, found one after another with Find
+// next's rule, is the one line-by-line reading finds.
+TEST(FindText, WalksEveryMatchOfARealBookLikeLineByLine) {
+  const std::string path = std::string(KP_SOURCE_DIR) + "/../shared/corpus/FORTUNES.TXT";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) GTEST_SKIP() << "no corpus at " << path;
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TLineByLine reference(data);
+  for (int window : {TPager::kMinWindow, 4096, TPager::kDefaultWindow}) {
+    TPager pager(window);
+    ASSERT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "FORTUNES.TXT", "", 23));
+    for (const char* word : {"любовь", "ЖИЗНЬ", "the", "ёж"}) {
+      for (bool cs : {true, false}) {
+        SCOPED_TRACE(std::string(word) + (cs ? " case" : " no case") + " window " + std::to_string(window));
+        std::int32_t from = 0;
+        int matches = 0;
+        for (;;) {
+          TSearchHit hit;
+          TSearchHit ref;
+          const bool expected = reference.Find(from, Cp(word), cs, ref);
+          ASSERT_EQ(FindText(pager, from, Cp(word), cs, hit), expected) << "from " << from;
+          if (!expected) break;
+          ASSERT_EQ(hit.Line, ref.Line);
+          ASSERT_EQ(hit.Pos, ref.Pos);
+          from = hit.Line + 1;
+          ++matches;
+          if (matches > 200) break;  // enough of a common word
         }
       }
     }
