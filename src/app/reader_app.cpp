@@ -30,16 +30,18 @@ namespace {
 
 // The first read error on an open book, kept until the application can
 // show it: the pager meets it while drawing, where no dialog may run.
+// Only the first error of a run is reported.
 struct TPendingIoError {
-  bool Set = false;
+  bool Noted = false;
+  bool Shown = false;
   sys::DosCode Code = 0;
   std::string Path;
 };
 TPendingIoError pendingIoError;
 
 void NoteBookIoError(sys::DosCode code, const std::string& path) {
-  if (pendingIoError.Set) return;
-  pendingIoError = {true, code, path};
+  if (pendingIoError.Noted) return;
+  pendingIoError = {true, false, code, path};
 }
 
 // Where a state file that could not be read is kept before the first save
@@ -140,11 +142,14 @@ void TReaderApp::GetEvent(TEvent& event) {
 }
 
 void TReaderApp::ReportPendingIoError() {
-  if (!pendingIoError.Set || FatalIoError) return;
-  FatalIoError = true;
+  if (!pendingIoError.Noted || pendingIoError.Shown) return;
+  pendingIoError.Shown = true;
+  // The box fetches its own events through here; the way out is forced
+  // only once the user has read it.
   MessageBox(FormatText("Ошибка %d при чтении файла %s"_866,
                         {static_cast<long long>(pendingIoError.Code), std::string_view(pendingIoError.Path)}),
              mfError | mfOKButton);
+  FatalIoError = true;
 }
 
 const TPalette* TReaderApp::GetPalette() const {

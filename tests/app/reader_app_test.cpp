@@ -32,6 +32,12 @@ TEST_F(ReaderAppTest, TheStateFileLivesBesideTheProgram) {
   EXPECT_FALSE(FileExists(Lib() + "KALIPSON.DAT"));
 }
 
+TEST_F(ReaderAppTest, TheRootAsBookDirectoryEndsInItsSlash) {
+  sys::SetCurrentDir("/");
+  Start();
+  EXPECT_EQ(app->CurrentDir, "/");
+}
+
 TEST_F(ReaderAppTest, AProgramPathWithoutDirectoryUsesTheCurrentOne) {
   Book("A.TXT", 5);
   term = std::make_unique<TMemoryTerminal>(80, 25);
@@ -272,14 +278,17 @@ TEST_F(ReaderAppTest, AnUnreadableLibraryWarnsLikeAnEmptyOne) {
 TEST_F(ReaderAppTest, AReadErrorOnAnOpenBookEndsTheRunRememberingEverything) {
   Book("A.TXT", 5);
   Book("B.TXT", 5);
-  Script({{{kbEnter}}});
+  // A key the box does not take leaves it up until Enter.
+  Script({{{kbDown}}, {{kbEnter}}});
   Start();
   OpenListed("A.TXT");
   OpenListed("B.TXT");
   ReportBookIoError(5, Lib() + "B.TXT");
+  ReportBookIoError(6, Lib() + "A.TXT");  // only the first is reported
   app->Run();
   EXPECT_TRUE(app->FatalIoError);
-  EXPECT_TRUE(SeenAt(0, "Ошибка 5 при чтении файла")) << (Seen.empty() ? "" : Seen[0]);
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_TRUE(SeenAt(1, "Ошибка 5 при чтении файла")) << Seen[1];
   app.reset();
   ResetLists();
   TStateSettings s;
