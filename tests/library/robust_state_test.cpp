@@ -1,0 +1,214 @@
+// The state file under hostile conditions: a disk that fills up, a path that
+// is a directory or a FIFO, lists at their largest, long directories, and
+// every input the fuzzer keeps. Whatever happens, the reader's books and
+// bookmarks either reach the new file or stay in the old one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "library/book_lists.h"
+#include "library/state_file.h"
+#include "platform/sys/cp866.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RobustStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLibraryTypes();
+    RecentLimit = 50;
+    RecentBooks = TBookList(50, 5);
+    dir_ = fs::path(::testing::TempDir()) / ("kp_robust_state_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "KALIPSON.DAT").string();
+    settings_.Palette = std::string(kPaletteSize, '\x1E');
+    settings_.BookMasks = "*.TXT";
+  }
+  void TearDown() override {
+    RecentBooks.FreeAll();
+    RecentLimit = 50;
+    fs::remove_all(dir_);
+  }
+  std::string ReadFile() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // One remembered book with one bookmark, saved: what must survive.
+  std::string SaveOneBook() {
+    auto marks = std::make_shared<TBookmarkList>();
+    marks->Insert(std::make_unique<TBookmark>(417, "Бородино"_866));
+    RememberBook("WAR.TXT", "/books/", "Война и мир"_866, 400, marks);
+    EXPECT_TRUE(SaveState(path_, settings_));
+    return ReadFile();
+  }
+  void ExpectTheOneBook() const {
+    ASSERT_EQ(RecentBooks.Count(), 1);
+    const TBookRecord* book = RecentBooks.At(0);
+    EXPECT_EQ(book->FileName, "WAR.TXT");
+    EXPECT_EQ(book->TopLine, 400);
+    ASSERT_EQ(book->Bookmarks->Count(), 1);
+    EXPECT_EQ(book->Bookmarks->At(0)->Line, 417);
+    EXPECT_EQ(book->Bookmarks->At(0)->Name, "Бородино"_866);
+  }
+
+  fs::path dir_;
+  std::string path_;
+  TStateSettings settings_;
+};
+
+TEST_F(RobustStateTest, AFullDiskKeepsTheOldFileAndItsBookmarks) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
+  const std::string old = SaveOneBook();
+  RememberBook("OTHER.TXT", "/books/", "", 0, nullptr);
+  // The new file lands on a device where every write fails as on a full disk.
+  fs::create_symlink("/dev/full", path_ + ".new");
+  EXPECT_FALSE(SaveState(path_, settings_));
+  EXPECT_EQ(ReadFile(), old);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path_ + ".new")));  // nothing half-made stays
+
+  RecentBooks = TBookList(50, 5);
+  TStateSettings back;
+  ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  ExpectTheOneBook();
+}
+
+TEST_F(RobustStateTest, AStateFileThatIsADirectoryIsNeitherReadNorReplaced) {
+  fs::create_directory(path_);
+  fs::create_directory(path_ + "/inside");
+  TStateSettings s = settings_;
+  EXPECT_EQ(LoadState(path_, s), TStateLoad::Missing);
+  EXPECT_EQ(s.BookMasks, "*.TXT");
+  RememberBook("WAR.TXT", "/books/", "", 7, nullptr);
+  EXPECT_FALSE(SaveState(path_, s));
+  EXPECT_TRUE(fs::is_directory(path_ + "/inside"));
+  EXPECT_FALSE(fs::exists(path_ + ".new"));
+  EXPECT_EQ(RecentBooks.Count(), 1);  // the list in memory is untouched
+}
+
+TEST_F(RobustStateTest, AStateFileThatIsAFifoNeverBlocks) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  // Should the load block in the FIFO's open or read, a writer comes after a
+  // while and lets it go, so the test fails instead of hanging.
+  std::atomic<bool> done{false};
+  std::atomic<bool> rescued{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done) return;
+    rescued = true;
+    int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  TStateSettings s = settings_;
+  const TStateLoad result = LoadState(path_, s);
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(rescued) << "loading a FIFO blocked";
+  EXPECT_NE(result, TStateLoad::Loaded);
+  EXPECT_EQ(RecentBooks.Count(), 0);
+
+  // Saving puts a real file in the FIFO's place.
+  RememberBook("WAR.TXT", "/books/", "", 3, nullptr);
+  ASSERT_TRUE(SaveState(path_, settings_));
+  EXPECT_TRUE(fs::is_regular_file(path_));
+}
+
+TEST_F(RobustStateTest, TenThousandBooksAndTenThousandBookmarksSurviveSaveAndLoad) {
+  RecentLimit = 10000;
+  settings_.RecentLimit = 10000;
+  auto nameOf = [](int i) { return std::string("Закладка "_866) + std::to_string(i) + std::string(200, 'x'); };
+  auto marks = std::make_shared<TBookmarkList>();
+  for (int i = 0; i < 10000; ++i) marks->Insert(std::make_unique<TBookmark>(i * 3, nameOf(i)));
+  for (int i = 0; i < 10000; ++i) RememberBook("B" + std::to_string(i) + ".TXT", "/b/", "", i, nullptr);
+  RememberBook("BIG.TXT", "/b/", "", 12345, marks);  // the oldest record goes
+  ASSERT_EQ(RecentBooks.Count(), 10000);
+  ASSERT_TRUE(SaveState(path_, settings_));
+
+  RecentBooks = TBookList(50, 5);
+  TStateSettings back;
+  ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  EXPECT_EQ(back.RecentLimit, 10000);
+  ASSERT_EQ(RecentBooks.Count(), 10000);
+  const TBookRecord* big = RecentBooks.At(0);
+  EXPECT_EQ(big->FileName, "BIG.TXT");
+  EXPECT_EQ(big->TopLine, 12345);
+  ASSERT_EQ(big->Bookmarks->Count(), 10000);
+  for (int i : {0, 1, 5000, 9999}) {
+    EXPECT_EQ(big->Bookmarks->At(i)->Line, i * 3);
+    EXPECT_EQ(big->Bookmarks->At(i)->Name, nameOf(i));
+  }
+  EXPECT_EQ(RecentBooks.At(1)->FileName, "B9999.TXT");
+  EXPECT_EQ(RecentBooks.At(9999)->FileName, "B1.TXT");
+}
+
+TEST_F(RobustStateTest, ADirectoryOf255BytesIsKeptWhole) {
+  // A real directory of that length, so the book is found again.
+  std::string deep = dir_.string();
+  while (deep.size() < 254) deep += "/" + std::string(std::min<std::size_t>(60, 253 - deep.size()), 'd');
+  deep.resize(254);
+  fs::create_directories(deep);
+  deep += "/";
+  ASSERT_EQ(deep.size(), 255U);
+  std::ofstream(deep + "WAR.TXT") << "text\r\n";
+  RememberBook("WAR.TXT", deep, "", 9, nullptr);
+  ASSERT_TRUE(SaveState(path_, settings_));
+  RecentBooks = TBookList(50, 5);
+  TStateSettings back;
+  ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  ASSERT_EQ(RecentBooks.Count(), 1);
+  EXPECT_EQ(RecentBooks.At(0)->Directory, deep);
+  EXPECT_TRUE(RecentBooks.At(0)->Exists);
+}
+
+// Every state file the fuzzer keeps (the seeds and the inputs that once
+// failed) loads without harm and leaves a list that saves and loads again.
+TEST_F(RobustStateTest, EveryKeptFuzzInputLoadsSafely) {
+  const fs::path corpus = fs::path(KP_SOURCE_DIR) / "fuzz" / "corpus" / "state_file";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no fuzz corpus in " << corpus;
+  int files = 0;
+  for (const auto& item : fs::directory_iterator(corpus)) {
+    SCOPED_TRACE(item.path().filename().string());
+    ++files;
+    RecentBooks = TBookList(50, 5);
+    TStateSettings s = settings_;
+    LoadState(item.path().string(), s);
+    EXPECT_LE(s.Palette.size(), kPaletteSize);
+    EXPECT_LE(s.History.size(), kHistorySize);
+    for (int i = 0; i < RecentBooks.Count(); ++i) {
+      ASSERT_NE(RecentBooks.At(i), nullptr);
+      ASSERT_NE(RecentBooks.At(i)->Bookmarks, nullptr);
+    }
+    const int count = RecentBooks.Count();
+    ASSERT_TRUE(SaveState(path_, s));
+    RecentBooks = TBookList(50, 5);
+    TStateSettings again;
+    EXPECT_EQ(LoadState(path_, again), TStateLoad::Loaded);
+    EXPECT_EQ(RecentBooks.Count(), count);
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST_F(RobustStateTest, TheKeptStateSeedIsAWholeFile) {
+  const fs::path seed = fs::path(KP_SOURCE_DIR) / "fuzz" / "corpus" / "state_file" / "two_books";
+  if (!fs::exists(seed)) GTEST_SKIP() << "no fuzz corpus";
+  TStateSettings s = settings_;
+  ASSERT_EQ(LoadState(seed.string(), s), TStateLoad::Loaded);
+  ASSERT_EQ(RecentBooks.Count(), 2);
+  EXPECT_EQ(RecentBooks.At(0)->Bookmarks->Count(), 2);
+  EXPECT_EQ(RecentBooks.At(0)->Bookmarks->At(1)->Name, "Бородино"_866);
+}
+
+}  // namespace
