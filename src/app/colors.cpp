@@ -17,7 +17,8 @@ std::vector<TColorItem> Consecutive(const std::array<std::string_view, N>& names
   std::vector<TColorItem> items;
   items.reserve(N);
   for (std::size_t i = 0; i < N; ++i)
-    items.push_back(TColorItem{std::string(names[i]), static_cast<std::uint8_t>(first + static_cast<int>(i))});
+    items.push_back(
+        TColorItem{std::string(names[i]), static_cast<std::uint8_t>(first + static_cast<int>(i))});
   return items;
 }
 }  // namespace
@@ -29,9 +30,12 @@ std::vector<TColorItem> DesktopColourList() {
 
 std::vector<TColorItem> MenuColourList() {
   static const std::array<std::string_view, 6> kNames{
-      "Текст"_866,           "Недоступный пункт"_866,
-      "Короткая клавиша"_866, "Выделенный пункт"_866,
-      "Выделенный недоступный пункт"_866, "Выделенный короткая"_866,
+      "Текст"_866,
+      "Недоступный пункт"_866,
+      "Короткая клавиша"_866,
+      "Выделенный пункт"_866,
+      "Выделенный недоступный пункт"_866,
+      "Выделенный короткая"_866,
   };
   return Consecutive(kNames, 2);
 }
@@ -73,16 +77,18 @@ std::vector<TColorItem> DialogColourList(int offset) {
 
 std::vector<TColorItem> WindowColourList(int offset) {
   static const std::array<std::string_view, 8> kNames{
-      "Пассивная рамка"_866, "Активная рамка"_866, "Спецсимволы рамки"_866, "Тело скроллера"_866,
-      "Спецсимволы скроллера"_866, "Текст"_866, "Найденный текст"_866, "Закладки"_866,
+      "Пассивная рамка"_866,       "Активная рамка"_866, "Спецсимволы рамки"_866, "Тело скроллера"_866,
+      "Спецсимволы скроллера"_866, "Текст"_866,          "Найденный текст"_866,   "Закладки"_866,
   };
   return Consecutive(kNames, offset);
 }
 
 std::vector<TColorItem> HelpColourList() {
   static const std::array<std::string_view, 8> kNames{
-      "Пассивная рамка"_866, "Активная рамка"_866, "Спецсимволы рамки"_866, "Тело скроллера"_866,
-      "Спецсимволы скроллера"_866, "Текст"_866, "Ключевое слово"_866, "Выделенное ключевое слово"_866,
+      "Пассивная рамка"_866,       "Активная рамка"_866,
+      "Спецсимволы рамки"_866,     "Тело скроллера"_866,
+      "Спецсимволы скроллера"_866, "Текст"_866,
+      "Ключевое слово"_866,        "Выделенное ключевое слово"_866,
   };
   return Consecutive(kNames, 128);
 }

@@ -15,7 +15,9 @@ std::string TwoDigits(std::uint16_t w) {
   return s;
 }
 
-std::int32_t FreeNow() { return static_cast<std::int32_t>(std::clamp<std::int64_t>(sys::HeapFree(), 0, sys::kHeapLimitMax)); }
+std::int32_t FreeNow() {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sys::HeapFree(), 0, sys::kHeapLimitMax));
+}
 }  // namespace
 
 TClockIndicator::TClockIndicator(const TRect& bounds) : TView(bounds) {
@@ -28,7 +30,8 @@ TClockIndicator::TClockIndicator(const TRect& bounds) : TView(bounds) {
   ShownTime.Second = now.Second;
 }
 
-std::string TClockIndicator::FormatTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second) const {
+std::string TClockIndicator::FormatTime(std::uint16_t hour, std::uint16_t minute,
+                                        std::uint16_t second) const {
   return TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
 }
 
@@ -58,7 +61,8 @@ void THeapIndicator::Draw() {
   ShownFree = FreeNow();
   std::string text = LongToText(ShownFree);
   // Right-aligned; a longer number is not cut (the view clips it).
-  if (static_cast<int>(text.size()) < Size.X) text.insert(0, static_cast<std::size_t>(Size.X) - text.size(), ' ');
+  if (static_cast<int>(text.size()) < Size.X)
+    text.insert(0, static_cast<std::size_t>(Size.X) - text.size(), ' ');
   std::uint8_t colour = MapColor(2);
   TDrawBuffer b;
   b.MoveChar(0, ' ', colour, Size.X);

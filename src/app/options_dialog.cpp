@@ -28,8 +28,8 @@ TOptionsDialog::TOptionsDialog() : TDialog(TRect(12, 5, 68, 20), "Настрой
   Insert(new TLabel(TRect(1, 5, 17, 6), "Файлы ~о~писаний:"_866, DescMasksLine));
   Insert(DescMasksLine);
 
-  RecentLimitLine =
-      new TInputLine(TRect(29, 8, 37, 9), kRecentLimitMax, new TRangeValidator(kMinRecentLimit, kMaxRecentLimit));
+  RecentLimitLine = new TInputLine(TRect(29, 8, 37, 9), kRecentLimitMax,
+                                   new TRangeValidator(kMinRecentLimit, kMaxRecentLimit));
   Insert(new TLabel(TRect(1, 8, 28, 9), "Число ~з~апоминаемых файлов:"_866, RecentLimitLine));
   Insert(RecentLimitLine);
 

@@ -128,9 +128,7 @@ class ColoursTest : public SettingsTest {
   }
 
   // The found text shows for one drawing only: search again.
-  void ShowMatch() {
-    ASSERT_TRUE(window->View->Search("line 4", false, false));
-  }
+  void ShowMatch() { ASSERT_TRUE(window->View->Search("line 4", false, false)); }
   std::vector<std::uint8_t> Attrs() const {
     std::vector<std::uint8_t> a;
     for (int y = 0; y < 25; ++y)
@@ -183,7 +181,8 @@ TEST_F(ColoursTest, EachItemRecoloursExactlyTheViewsOfItsEntry) {
     for (std::size_t k = 0; k < before.size(); ++k) {
       std::uint8_t want = before[k] == old ? changed : before[k];
       if (after[k] != want && ++differing <= 3)
-        ADD_FAILURE() << "cell (" << k % 80 << ", " << k / 80 << "): " << int(after[k]) << " not " << int(want);
+        ADD_FAILURE() << "cell (" << k % 80 << ", " << k / 80 << "): " << int(after[k]) << " not "
+                      << int(want);
     }
     for (TPoint p : c.cells) EXPECT_EQ(AttrAt(p.X, p.Y), changed) << p.X << ", " << p.Y;
   }

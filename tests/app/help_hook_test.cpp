@@ -45,7 +45,8 @@ class HelpTest : public SettingsTest {
   // Runs `run` with the keys given; whenever the script runs dry, the help
   // window shown (if any) is noted and closed with Esc, otherwise Esc closes
   // what is open. Gives the contexts of the help windows seen.
-  std::vector<int> ContextsShown(const std::function<void()>& run, std::initializer_list<std::uint16_t> keys = {kbF1}) {
+  std::vector<int> ContextsShown(const std::function<void()>& run,
+                                 std::initializer_list<std::uint16_t> keys = {kbF1}) {
     std::vector<int> contexts;
     for (std::uint16_t k : keys) term.PushKey(k);
     int steps = 0;
@@ -88,7 +89,8 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedView) {
       {"go to line", Dialog(MakeGoToLineDialog(view, 100)), hcGoToLine},
       {"select book", Dialog(new TFileSelectDialog(SelectDialogBounds(screen, desk))), hcSelectBook},
       {"recent books", Dialog(new TRecentSelectDialog(SelectDialogBounds(screen, desk))), hcRecentBooks},
-      {"bookmark list", Dialog(new TBookmarkListDialog(BookmarkListDialogBounds(view, desk))), hcBookmarkList},
+      {"bookmark list", Dialog(new TBookmarkListDialog(BookmarkListDialogBounds(view, desk))),
+       hcBookmarkList},
       {"empty desktop", [&] { app->Run(); }, hcNoContext},
   };
   for (const Case& c : cases) EXPECT_EQ(ContextsShown(c.run), std::vector<int>{c.context}) << c.name;
@@ -113,7 +115,8 @@ TEST_F(HelpTest, HelpButtonLeavesTheDialogOpenAndTheCommandGoesOn) {
       if (!HelpWindows().empty()) contexts.push_back(HelpWindows().back()->Viewer->Context());
       t.PushKey(kbEsc);
     } else if (steps == 2) {
-      dialogAfterHelp = dynamic_cast<TOptionsDialog*>(app->DeskTop->Current) != nullptr && HelpWindows().empty();
+      dialogAfterHelp =
+          dynamic_cast<TOptionsDialog*>(app->DeskTop->Current) != nullptr && HelpWindows().empty();
       t.PushKey(kbEsc);
     }
   });

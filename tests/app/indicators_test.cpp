@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "settings_fixture.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/scratch_dir.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ TEST(ClockIndicator, FormatTimeKeepsTwoDigitsAFieldAtLeast) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 0, 0, "00:00:00"}, {23, 59, 59, "23:59:59"}, {9, 5, 3, "09:05:03"}, {12, 30, 0, "12:30:00"},
-      {100, 7, 65, "100:07:65"},  // nothing is cut or checked
+      {0, 0, 0, "00:00:00"},   {23, 59, 59, "23:59:59"},  {9, 5, 3, "09:05:03"},
+      {12, 30, 0, "12:30:00"}, {100, 7, 65, "100:07:65"},  // nothing is cut or checked
   };
   TClockIndicator clock(TRect(0, 0, 9, 1));
   for (const Case& c : cases) EXPECT_EQ(clock.FormatTime(c.h, c.m, c.s), c.text) << c.text;

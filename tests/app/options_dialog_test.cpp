@@ -28,7 +28,9 @@ class OptionsTest : public SettingsTest {
     ShowFileNames = true;
   }
 
-  std::uint16_t Run() { return RunOptionsDialog(*app, TOptionSettings{masks, descMasks, dir.Dir(), longNames, single}); }
+  std::uint16_t Run() {
+    return RunOptionsDialog(*app, TOptionSettings{masks, descMasks, dir.Dir(), longNames, single});
+  }
   // Runs the dialog with the keys given; when they run dry the screen is
   // noted and `then` is pressed, and Esc after that.
   std::uint16_t RunWith(std::initializer_list<std::uint16_t> keys, std::uint16_t then = kbEnter) {
@@ -135,7 +137,8 @@ TEST_F(OptionsTest, NumberOfRememberedBooksFrom10To10000) {
     const char* text;
     bool accepted;
   };
-  const Case cases[] = {{"9", false}, {"10001", false}, {"", false}, {"10", true}, {"10000", true}, {"+777", true}};
+  const Case cases[] = {{"9", false}, {"10001", false}, {"", false},
+                        {"10", true}, {"10000", true},  {"+777", true}};
   for (const Case& c : cases) {
     RecentLimit = 50;
     term.PushKey(kbAltP);  // "Число ~з~апоминаемых файлов:"; the line's text is selected

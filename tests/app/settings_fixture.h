@@ -49,7 +49,9 @@ class TSettingsTestApp : public TApplication {
     r.B.Y = r.A.Y + 1;
     return new TMenuBar(r, ReaderMenu());
   }
-  const TPalette* GetPalette() const override { return &ReaderPalettes()[static_cast<std::size_t>(ScreenMode)]; }
+  const TPalette* GetPalette() const override {
+    return &ReaderPalettes()[static_cast<std::size_t>(ScreenMode)];
+  }
   void GetEvent(TEvent& event) override {
     TApplication::GetEvent(event);
     HandleHelpRequest(*this, HelpDir, event);

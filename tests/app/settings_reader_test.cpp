@@ -17,8 +17,8 @@ using SettingsReaderTest = AppTest;
 
 // The colours dialog from the first group's first item ("Рабочий стол",
 // "Фон"), its background one step up, OK.
-const std::initializer_list<std::uint16_t> kRaiseDesktopBackground = {kbF8,  kbHome,  kbAltG, kbHome,
-                                                                       kbAltA, kbRight, kbEnter};
+const std::initializer_list<std::uint16_t> kRaiseDesktopBackground = {kbF8,   kbHome,  kbAltG, kbHome,
+                                                                      kbAltA, kbRight, kbEnter};
 
 TEST_F(SettingsReaderTest, ColoursSurviveARestartAndAMonochromeScreenTakesThem) {
   Book("A.TXT", 5);
@@ -70,7 +70,8 @@ TEST_F(SettingsReaderTest, OneWindowOnlyLeavesOpenWindowsUntilTheNextBook) {
 TEST_F(SettingsReaderTest, F1InTheChangeDirectoryDialogShowsItsTopic) {
   std::ifstream in(std::string(KP_SOURCE_DIR) + "/books/KALIPSON.HLP", std::ios::binary);
   ASSERT_TRUE(in.good());
-  dir.Write("lib/KALIPSON.HLP", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  dir.Write("lib/KALIPSON.HLP",
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   Book("A.TXT", 5);
   Start();
   std::vector<int> contexts;
