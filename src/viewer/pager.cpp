@@ -316,8 +316,10 @@ void TPager::Fill() {
       return;
     }
     if (n == 0) {
-      fileSize_ = readEnd_;  // the file got shorter: it ends here now
-      break;
+      // The file got shorter than the lines counted when it was opened:
+      // those lines cannot be read, which is a read error, not an end.
+      Fail(kShortReadError);
+      return;
     }
     readEnd_ += n;
     int end = bufBytes_ + static_cast<int>(n);
@@ -696,8 +698,11 @@ bool TPager::ReadAt(std::int64_t offset, char* into, int n) {
     Fail(source_->LastError());
     return false;
   }
-  // Short only when the file got shorter after opening; never leave garbage.
-  if (got < n) std::memset(into + got, 0, static_cast<std::size_t>(n - got));
+  // Short only when the file got shorter after opening.
+  if (got < n) {
+    Fail(kShortReadError);
+    return false;
+  }
   return true;
 }
 

@@ -31,6 +31,9 @@ inline constexpr sys::DosCode kTooManyLinesError = 1000;
 inline constexpr std::string_view kTooManyLinesText = "Слишком много строк в файле %s"_866;
 // Open error when the size of an opened file cannot be told (DOS read fault).
 inline constexpr sys::DosCode kSizeQueryError = 30;
+// Read error of a book that became shorter than its counted lines while it
+// was open (the same DOS read fault).
+inline constexpr sys::DosCode kShortReadError = 30;
 
 class TPager {
  public:
