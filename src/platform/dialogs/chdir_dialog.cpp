@@ -1,5 +1,7 @@
 #include "platform/dialogs/chdir_dialog.h"
 
+#include <utility>
+
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"
@@ -39,7 +41,10 @@ void TDirListBox::NewDirectory(const std::string& rawDir) {
   while ((slash = dir.find('/', start)) != std::string::npos) {
     std::string name = dir.substr(start, slash - start);
     if (!name.empty()) {
-      Dirs.push_back({std::string(static_cast<std::size_t>(indent), ' ') + kPathDir + name, dir.substr(0, slash + 1)});
+      std::string line(static_cast<std::size_t>(indent), ' ');
+      line += kPathDir;
+      line += name;
+      Dirs.push_back({std::move(line), dir.substr(0, slash + 1)});
       lastPrefix = static_cast<std::size_t>(indent) + kPathDir.size();
       indent += kIndent;
     }
@@ -50,7 +55,13 @@ void TDirListBox::NewDirectory(const std::string& rawDir) {
   std::string pad(static_cast<std::size_t>(indent), ' ');
   bool first = true;
   for (const std::string& sub : sys::ListSubdirectories(dir)) {
-    Dirs.push_back({pad + (first ? kFirstDir : kMiddleDir) + sub, dir + sub + "/"});
+    std::string line = pad;
+    line += first ? kFirstDir : kMiddleDir;
+    line += sub;
+    std::string path = dir;
+    path += sub;
+    path += '/';
+    Dirs.push_back({std::move(line), std::move(path)});
     lastPrefix = pad.size() + kFirstDir.size();
     first = false;
   }

@@ -120,10 +120,9 @@ bool THistory::Open() {
 
 void THistory::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
-  if (event.What == evMouseDown) {
-    ClearEvent(event);
-    Open();
-  } else if (event.What == evKeyDown && event.KeyDown.KeyCode == kbDown && Link != nullptr && Link->Focused()) {
+  bool click = event.What == evMouseDown;
+  bool down = event.What == evKeyDown && event.KeyDown.KeyCode == kbDown && Link != nullptr && Link->Focused();
+  if (click || down) {
     ClearEvent(event);
     Open();
   } else if (event.What == evBroadcast && event.Message.Command == cmRecordHistory && Link != nullptr) {
