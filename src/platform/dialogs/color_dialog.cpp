@@ -18,7 +18,9 @@ constexpr std::uint8_t kMarkChar = 0x08;  // ◘ on the chosen colour
 int lastGroup = 0;
 int lastItem = 0;
 
-std::string Cut(const std::string& s, int maxLen) { return s.substr(0, static_cast<std::size_t>(std::max(0, maxLen))); }
+std::string Cut(const std::string& s, int maxLen) {
+  return s.substr(0, static_cast<std::size_t>(std::max(0, maxLen)));
+}
 }  // namespace
 
 TColorSelector::TColorSelector(const TRect& bounds, TKind kind) : TView(bounds), Kind(kind) {
@@ -54,7 +56,8 @@ void TColorSelector::Choose(int color) {
   int n = Count();
   Color = static_cast<std::uint8_t>((color % n + n) % n);
   DrawView();
-  TEvent e = TEvent::Broadcast(Kind == csForeground ? cmColorForegroundChanged : cmColorBackgroundChanged, this);
+  TEvent e =
+      TEvent::Broadcast(Kind == csForeground ? cmColorForegroundChanged : cmColorBackgroundChanged, this);
   e.Message.InfoLong = Color;
   if (Owner != nullptr) Owner->HandleEvent(e);
 }
@@ -79,11 +82,20 @@ void TColorSelector::HandleEvent(TEvent& event) {
     ClearEvent(event);
   } else if (event.What == evKeyDown && (State & sfSelected)) {
     switch (event.KeyDown.KeyCode) {
-      case kbLeft: Choose(Color - 1); break;
-      case kbRight: Choose(Color + 1); break;
-      case kbUp: Choose(Color - 4); break;
-      case kbDown: Choose(Color + 4); break;
-      default: return;
+      case kbLeft:
+        Choose(Color - 1);
+        break;
+      case kbRight:
+        Choose(Color + 1);
+        break;
+      case kbUp:
+        Choose(Color - 4);
+        break;
+      case kbDown:
+        Choose(Color + 4);
+        break;
+      default:
+        return;
     }
     ClearEvent(event);
   }
@@ -145,7 +157,8 @@ void TColorDisplay::HandleEvent(TEvent& event) {
   }
 }
 
-TColorGroupList::TColorGroupList(const TRect& bounds, TScrollBar* vScrollBar, const std::vector<TColorGroup>* groups)
+TColorGroupList::TColorGroupList(const TRect& bounds, TScrollBar* vScrollBar,
+                                 const std::vector<TColorGroup>* groups)
     : TListViewer(bounds, vScrollBar), Groups(groups) {
   SetRange(static_cast<int>(groups->size()));
 }
@@ -163,7 +176,8 @@ void TColorGroupList::FocusItem(int item) {
   if (Owner != nullptr) Owner->HandleEvent(e);
 }
 
-TColorItemList::TColorItemList(const TRect& bounds, TScrollBar* vScrollBar, const std::vector<TColorGroup>* groups)
+TColorItemList::TColorItemList(const TRect& bounds, TScrollBar* vScrollBar,
+                               const std::vector<TColorGroup>* groups)
     : TListViewer(bounds, vScrollBar), Groups(groups) {
   EventMask |= evBroadcast;
   SetRange(groups->empty() ? 0 : static_cast<int>(groups->front().Items.size()));
@@ -202,7 +216,8 @@ void TColorItemList::HandleEvent(TEvent& event) {
   }
 }
 
-TColorDialog::TColorDialog(std::vector<TColorGroup> groups) : TDialog(TRect(0, 0, 61, 18), "Colors"), Groups(std::move(groups)) {
+TColorDialog::TColorDialog(std::vector<TColorGroup> groups)
+    : TDialog(TRect(0, 0, 69, 18), "Colors"), Groups(std::move(groups)) {
   Options |= ofCentered;
   bool mono = TApplication::Running != nullptr && TApplication::Running->ScreenMode == 2;
 
@@ -212,27 +227,27 @@ TColorDialog::TColorDialog(std::vector<TColorGroup> groups) : TDialog(TRect(0, 0
   Insert(GroupList);
   Insert(new TLabel(TRect(2, 2, 10, 3), "~Г~руппа"_866, GroupList));
 
-  bar = new TScrollBar(TRect(41, 3, 42, 14));
+  bar = new TScrollBar(TRect(49, 3, 50, 14));
   Insert(bar);
-  ItemList = new TColorItemList(TRect(21, 3, 41, 14), bar, &Groups);
+  ItemList = new TColorItemList(TRect(20, 3, 49, 14), bar, &Groups);
   Insert(ItemList);
-  Insert(new TLabel(TRect(20, 2, 27, 3), "~П~ункт"_866, ItemList));
+  Insert(new TLabel(TRect(19, 2, 26, 3), "~П~ункт"_866, ItemList));
 
-  ForSel = new TColorSelector(TRect(45, 3, 57, 7), TColorSelector::csForeground);
+  ForSel = new TColorSelector(TRect(53, 3, 65, 7), TColorSelector::csForeground);
   Insert(ForSel);
-  auto* forLabel = new TLabel(TRect(44, 2, 57, 3), "~Т~екст"_866, ForSel);
+  auto* forLabel = new TLabel(TRect(52, 2, 65, 3), "~Т~екст"_866, ForSel);
   Insert(forLabel);
-  BakSel = new TColorSelector(TRect(45, 9, 57, 11), TColorSelector::csBackground);
+  BakSel = new TColorSelector(TRect(53, 9, 65, 11), TColorSelector::csBackground);
   Insert(BakSel);
-  auto* bakLabel = new TLabel(TRect(44, 8, 57, 9), "~Ф~он"_866, BakSel);
+  auto* bakLabel = new TLabel(TRect(52, 8, 65, 9), "~Ф~он"_866, BakSel);
   Insert(bakLabel);
 
-  Display = new TColorDisplay(TRect(44, 12, 58, 14), "Текст "_866);
+  Display = new TColorDisplay(TRect(52, 12, 66, 14), "Текст "_866);
   Insert(Display);
 
-  MonoSel = new TMonoSelector(TRect(44, 3, 59, 7));
+  MonoSel = new TMonoSelector(TRect(52, 3, 67, 7));
   Insert(MonoSel);
-  auto* monoLabel = new TLabel(TRect(43, 2, 49, 3), "~Ц~вет"_866, MonoSel);
+  auto* monoLabel = new TLabel(TRect(51, 2, 57, 3), "~Ц~вет"_866, MonoSel);
   Insert(monoLabel);
   // A monochrome screen has looks instead of colours.
   for (TView* v : {static_cast<TView*>(ForSel), static_cast<TView*>(forLabel), static_cast<TView*>(BakSel),
@@ -243,8 +258,8 @@ TColorDialog::TColorDialog(std::vector<TColorGroup> groups) : TDialog(TRect(0, 0
     monoLabel->Hide();
   }
 
-  Insert(new TButton(TRect(36, 15, 46, 17), "O~K~", cmOK, bfDefault));
-  Insert(new TButton(TRect(48, 15, 58, 17), "Отмена"_866, cmCancel, bfNormal));
+  Insert(new TButton(TRect(44, 15, 54, 17), "O~K~", cmOK, bfDefault));
+  Insert(new TButton(TRect(56, 15, 66, 17), "Отмена"_866, cmCancel, bfNormal));
 
   if (!Groups.empty()) {
     int group = std::clamp(lastGroup, 0, static_cast<int>(Groups.size()) - 1);
