@@ -20,7 +20,11 @@ TBookWindow* AsBookWindow(TView* v) {
 }
 }  // namespace
 
-void TReaderApp::OpenBook(std::string FileName, std::string Directory, std::string Description,
+// The texts come by value: they may belong to a record that the closing of
+// windows in single-window mode destroys.
+void TReaderApp::OpenBook(std::string FileName,     // NOLINT(performance-unnecessary-value-param)
+                          std::string Directory,    // NOLINT(performance-unnecessary-value-param)
+                          std::string Description,  // NOLINT(performance-unnecessary-value-param)
                           std::int32_t TopLine, TBookmarkListPtr Bookmarks) {
   if (DeskTop == nullptr) return;
   if (SingleWindow) CloseAllBooks();

@@ -54,7 +54,7 @@ constexpr std::uint16_t kWindowCommands[] = {cmClose,    cmNext,      cmNewBookm
 
 }  // namespace
 
-TReaderApp::TReaderApp(TTerminal& terminal, TReaderStart start) : TApplication(terminal) {
+TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplication(terminal) {
   LowMemory = [] { return sys::LowMemory(); };
   InitScreenParts();
 

@@ -36,7 +36,7 @@ class TReaderApp : public TApplication {
   static constexpr int kMaxWindowNumber = 50;
 
   // The whole start-up, including the dialogs the command line asks for.
-  TReaderApp(TTerminal& terminal, TReaderStart start);
+  TReaderApp(TTerminal& terminal, const TReaderStart& start);
   // The whole shut-down: every book window closed and remembered, then the
   // state file written.
   ~TReaderApp() override;
