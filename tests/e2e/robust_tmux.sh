@@ -1,0 +1,90 @@
+# Helpers of the robustness tests, sourced by tests/e2e/robust_*_e2e.sh.
+# The reader runs in a private tmux server on a copy of itself and of the
+# sample library, so its state file lands in a temporary directory. The
+# pane runs a shell that records the reader's pid, the terminal modes before
+# and after it, and its exit status.
+# Needs: $1 of the script as `reader`, and a name for the socket.
+
+robust_setup() {
+  reader="${1:?usage: $0 path/to/kalipson}"
+  source_dir="${KP_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "skipped: no tmux"
+    exit 77
+  fi
+  work="$(mktemp -d)"
+  socket="kp-robust-$2-$$"
+  session="robust"
+  trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+  mkdir -p "$work/bin"
+  cp "$reader" "$work/bin/kalipson"
+  cp -r "$source_dir/books" "$work/books"
+}
+
+t() { tmux -L "$socket" "$@"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  t capture-pane -p -t "$session" 2>/dev/null
+  exit 1
+}
+
+screen() { t capture-pane -p -t "$session"; }
+
+# Waits up to 5 seconds for a line of the screen to match a pattern.
+wait_for() {
+  local pattern="$1" what="$2"
+  for _ in $(seq 50); do
+    if screen | grep -q -- "$pattern"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$what (no line matches '$pattern')"
+}
+
+# Waits up to 5 seconds for a file to exist.
+wait_file() {
+  for _ in $(seq 50); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 (no $1)"
+}
+
+key() {
+  t send-keys -t "$session" "$@"
+  sleep 0.2
+}
+
+# The pane's modes that a program could leave changed.
+modes() {
+  t display-message -p -t "$session" \
+    '#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{origin_flag} #{wrap_flag} #{pane_in_mode} #{pane_title}'
+}
+
+# Starts the reader in the library with the given arguments (already quoted
+# for the shell) and waits for its menu bar.
+start() {
+  t kill-server >/dev/null 2>&1
+  rm -f "$work/pid" "$work/exit" "$work/stty.before" "$work/stty.after"
+  local tries=0
+  until t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+    "cd '$work/books' && stty -g > '$work/stty.before'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; stty -g > '$work/stty.after'; mv '$work/exit.tmp' '$work/exit'; echo EXITED; sleep 60" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
+    sleep 0.2
+  done
+  wait_for "Книги  Правка  Настройки  Окна" "the menu bar shows"
+  wait_file "$work/pid" "the reader records its pid"
+}
+
+# Waits for the reader to end; gives its exit status.
+exit_status() {
+  wait_file "$work/exit" "the reader ends"
+  cat "$work/exit"
+}
+
+# The state file beside the copy of the reader, as hex, for byte searches.
+state_hex() { od -An -v -tx1 "$work/bin/KALIPSON.DAT" | tr -d ' \n'; }
+# A text as hex (the state file keeps CP866; pass ASCII).
+hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
