@@ -181,7 +181,8 @@ TView* TApplication::InsertWindow(TView* window) {
 }
 
 void TApplication::RedrawAll() {
-  Terminal.Invalidate();
+  // The terminal still shows the last frame, so only cells whose character
+  // or colour changed are written; Resize forgets the frame itself.
   Redraw();
   ScreenChanged = true;
 }
@@ -203,5 +204,6 @@ void TApplication::Flush() {
 void TApplication::Resize(TPoint size) {
   Screen.Resize(size.X, size.Y);
   ChangeBounds(TRect(0, 0, size.X, size.Y));
+  Terminal.Invalidate();
   RedrawAll();
 }

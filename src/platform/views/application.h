@@ -44,8 +44,8 @@ class TApplication : public TGroup {
   // Inserts a window into the desktop when it is valid; gives it or nullptr.
   TView* InsertWindow(TView* window);
 
-  // Redraws everything into the screen buffer and makes the terminal write
-  // every cell at the next flush (after a palette change).
+  // Redraws everything into the screen buffer (after a palette change); the
+  // next flush writes the cells that changed.
   void RedrawAll();
   // Writes the changed cells to the terminal and places the cursor.
   void Flush();
