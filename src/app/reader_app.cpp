@@ -98,7 +98,7 @@ TReaderApp::~TReaderApp() {
     sys::RemoveFile(backup);
     sys::RenameFile(StateFileName, backup);
   }
-  SaveState(StateFileName, CurrentSettings());
+  StateSaved = SaveState(StateFileName, CurrentSettings());
   SetBookIoErrorHandler(nullptr);
 }
 

@@ -84,6 +84,9 @@ class TReaderApp : public TApplication {
 
   // How the state file read at start-up turned out.
   TStateLoad StateLoaded = TStateLoad::Missing;
+  // Whether the last shut-down put the new state file in place (a failed
+  // save leaves the old file whole); read after the object is gone.
+  static inline bool StateSaved = false;
   // Set when a book could not be read after it was opened: the program then
   // ends as Quit does, with a non-zero exit code.
   bool FatalIoError = false;

@@ -45,6 +45,20 @@ TEST_F(ReaderAppTest, AProgramPathWithoutDirectoryUsesTheCurrentOne) {
   EXPECT_EQ(app->StateFileName, Lib() + "KALIPSON.DAT");
 }
 
+TEST_F(ReaderAppTest, AFailedSaveIsKnownAndKeepsTheOldFile) {
+  Book("A.TXT", 5);
+  Start();
+  app.reset();
+  EXPECT_TRUE(TReaderApp::StateSaved);
+  const std::string before = ReadAll(StateFile());
+  Start();
+  OpenListed("A.TXT");
+  app->StateFileName = dir.Of("no/such/dir/KALIPSON.DAT");
+  app.reset();
+  EXPECT_FALSE(TReaderApp::StateSaved);
+  EXPECT_EQ(ReadAll(StateFile()), before);
+}
+
 TEST_F(ReaderAppTest, FirstRunDefaults) {
   Start();
   EXPECT_EQ(app->StateLoaded, TStateLoad::Missing);

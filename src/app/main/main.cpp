@@ -34,11 +34,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool fatal = false;
+  std::string stateFile;
   {
     TReaderApp app(*terminal, {sys::ProgramPath(), std::move(args)});
     app.Run();
     fatal = app.FatalIoError;
+    stateFile = app.StateFileName;
   }
   terminal->Shutdown();
+  // Said once the screen is the shell's again, so that the user learns that
+  // this run's books and settings were not kept.
+  if (!TReaderApp::StateSaved)
+    std::fprintf(stderr, "kalipson: %s %s\n", cp866::ToUtf8("не удалось записать файл состояния"_866).c_str(),
+                 cp866::ToUtf8(stateFile).c_str());
   return fatal ? 2 : 0;
 }
