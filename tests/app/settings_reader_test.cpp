@@ -87,4 +87,29 @@ TEST_F(SettingsReaderTest, F1InTheChangeDirectoryDialogShowsItsTopic) {
   EXPECT_EQ(contexts, std::vector<int>{hcChangeDir});
 }
 
+TEST_F(SettingsReaderTest, HelpWithoutMemoryForItsWindowSaysSo) {
+  std::ifstream in(std::string(KP_SOURCE_DIR) + "/books/KALIPSON.HLP", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  dir.Write("lib/KALIPSON.HLP",
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  Book("A.TXT", 5);
+  Start();
+  bool helpShown = false;
+  bool message = false;
+  int steps = 0;
+  term->PushKey(kbF1);
+  sys::SetHeapLimit(sys::HeapInUse() + 1000);
+  term->OnEmpty([&](TMemoryTerminal& t) {
+    if (++steps > 3) return;
+    for (TView* v : app->Children) helpShown = helpShown || dynamic_cast<THelpWindow*>(v) != nullptr;
+    app->Flush();
+    message = message || t.Dump().find("Не хватает памяти") != std::string::npos;
+    t.PushKey(kbEnter);
+  });
+  app->Run();
+  sys::SetHeapLimit(-1);
+  EXPECT_FALSE(helpShown);
+  EXPECT_TRUE(message);
+}
+
 }  // namespace
