@@ -41,7 +41,7 @@ for how in TERM HUP INT; do
   else
     kill -"$how" "$(cat "$work/pid")"
   fi
-  status="$(exit_status)"
+  wait_exit
   [ "$status" = 0 ] || fail "SIG$how: exit status $status"
   cmp -s "$work/stty.before" "$work/stty.after" || fail "SIG$how: the terminal settings were not restored"
   after_modes="$(modes)"
@@ -58,7 +58,8 @@ key F5
 wait_for "1. markINT" "the bookmark list holds the bookmark made before Ctrl-C"
 key Escape
 key M-x
-[ "$(exit_status)" = 0 ] || fail "Alt-X"
+wait_exit
+[ "$status" = 0 ] || fail "Alt-X"
 
 # The terminal goes away: tmux kills the pane (SIGHUP, no terminal left).
 rm -f "$work/bin/KALIPSON.DAT"

@@ -78,10 +78,10 @@ start() {
   wait_file "$work/pid" "the reader records its pid"
 }
 
-# Waits for the reader to end; gives its exit status.
-exit_status() {
+# Waits for the reader to end and sets `status` to its exit status.
+wait_exit() {
   wait_file "$work/exit" "the reader ends"
-  cat "$work/exit"
+  status="$(cat "$work/exit")"
 }
 
 # The state file beside the copy of the reader, as hex, for byte searches.
