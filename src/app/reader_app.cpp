@@ -133,11 +133,13 @@ void TReaderApp::TakeSettings(const TStateSettings& s) {
 
 void TReaderApp::GetEvent(TEvent& event) {
   ReportPendingIoError();
-  TApplication::GetEvent(event);
-  if (FatalIoError && !(event.What == evCommand && event.Message.Command == cmQuit)) {
-    // After a fatal read error nothing but the way out is left.
+  if (FatalIoError) {
+    // After a fatal read error nothing but the way out is left, and it
+    // comes as soon as the user has closed the message, not at a later key.
     event = TEvent::Command(cmQuit);
+    return;
   }
+  TApplication::GetEvent(event);
   HandleHelpRequest(*this, event);
 }
 
