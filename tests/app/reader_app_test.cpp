@@ -299,7 +299,20 @@ TEST_F(ReaderAppTest, AReadErrorOnAnOpenBookEndsTheRunRememberingEverything) {
   OpenListed("B.TXT");
   ReportBookIoError(5, Lib() + "B.TXT");
   ReportBookIoError(6, Lib() + "A.TXT");  // only the first is reported
+  // Once the script is used up nothing more comes: the program must end
+  // by itself, not wait for a key.
+  term->QuitWhenEmpty(false);
+  int idlePolls = 0;
+  bool stuck = false;
+  term->OnEmpty([&](TMemoryTerminal& t) {
+    NextStep(t);
+    if (Seen.size() == 2 && ++idlePolls > 50 && !stuck) {
+      stuck = true;
+      RequestTermination();
+    }
+  });
   app->Run();
+  EXPECT_FALSE(stuck) << "the program waited for input after the message";
   EXPECT_TRUE(app->FatalIoError);
   ASSERT_EQ(Seen.size(), 2u);
   EXPECT_TRUE(SeenAt(1, "Ошибка 5 при чтении файла")) << Seen[1];
