@@ -78,9 +78,11 @@ TEST_F(ReaderAppTest, ARestartReopensTheBooksInOrderAtTheirLines) {
   app->SingleWindow = false;
   app->BookMasks = "*.TXT;*.DOC";
   HistoryBuffer().Add(100, "/somewhere");
+  ReaderPalettes()[0].Set(9, 0x4E);  // the active book window's frame
   app.reset();
   ResetLists();
   HistoryBuffer().Clear();
+  ReaderPalettes() = BuiltInReaderPalettes();
 
   Start();
   EXPECT_EQ(app->StateLoaded, TStateLoad::Loaded);
@@ -92,6 +94,8 @@ TEST_F(ReaderAppTest, ARestartReopensTheBooksInOrderAtTheirLines) {
   EXPECT_EQ(app->DeskTop->Current, Windows().back());
   EXPECT_EQ(app->BookMasks, "*.TXT;*.DOC");
   EXPECT_EQ(HistoryBuffer().Entries(100), std::vector<std::string>({"/somewhere"}));
+  EXPECT_EQ((*app->GetPalette())[9], 0x4E) << "the stored colours are the ones in use";
+  EXPECT_EQ(app->Screen.At(0, 1).Attr, 0x4E) << "and the screen shows them";
 }
 
 TEST_F(ReaderAppTest, QuitWithTheKeyboardRemembersAndSaves) {
