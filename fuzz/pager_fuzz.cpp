@@ -5,7 +5,8 @@
 // 255 bytes). A book that shrinks while open must not crash the pager.
 //
 // Input: window, page rows, flags, operation count, 3 bytes per operation,
-// then the book's bytes (repeated to reach several windows).
+// then the book's bytes (repeated to reach several windows). Flags: 1 on
+// disk, 0x0E repeats, 0x10 cut after opening, 0x20 a low line limit.
 #include <unistd.h>
 
 #include <cstdint>
@@ -91,8 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> naive = NaiveLines(text);
   const auto total = static_cast<std::int32_t>(naive.size());
 
-  TPager pager(window);
+  // Now and then a low line limit, to reach the refusal of too long a book.
+  const std::int64_t maxLines = (flags & 0x20) != 0 ? 1 + data[1] : INT32_MAX;
+  TPager pager(window, maxLines);
   TMemorySource* memory = nullptr;
+  bool opened = false;
   static const std::string path = TempBook();
   if (onDisk) {
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -100,15 +104,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fclose(f);
     }
     const std::size_t slash = path.rfind('/');
-    Check(pager.Open(path.substr(slash + 1), path.substr(0, slash + 1), rows));
+    opened = pager.Open(path.substr(slash + 1), path.substr(0, slash + 1), rows);
   } else {
     auto source = std::make_unique<TMemorySource>(text);
     memory = source.get();
-    Check(pager.Open(std::move(source), "FUZZ.TXT", "/", rows));
+    opened = pager.Open(std::move(source), "FUZZ.TXT", "/", rows);
+  }
+  Check(opened == (total <= maxLines));
+  if (!opened) {
+    Check(pager.OpenError() == kTooManyLinesError);
+    return 0;
   }
   Check(pager.TotalLines() == total);
-  if (shrinks && memory != nullptr) memory->Shrink(opCount > 0 ? opBytes[1] * 16u : 0);
-  const bool exact = !(shrinks && memory != nullptr);
+  if (shrinks) {
+    const std::size_t keep = opCount > 0 ? opBytes[1] * 16u : 0;
+    if (memory != nullptr) memory->Shrink(keep);
+    else if (truncate(path.c_str(), static_cast<off_t>(std::min(keep, text.size()))) != 0) return 0;
+  }
+  const bool exact = !shrinks;
 
   auto lineOf = [total](std::uint16_t arg) { return static_cast<std::int32_t>(arg % (total + 10)) - 5; };
   auto naiveAt = [&](std::int64_t n) { return n >= 0 && n < total ? naive[static_cast<std::size_t>(n)] : std::string(); };
