@@ -172,7 +172,7 @@ void TBookView::FindText() {
   const std::int32_t top = TopLine();
   const bool found = Search(SearchData.Text, false, (SearchData.CaseSensitive & 1) != 0);
   SearchFailed = !found;
-  if (found) PushHistory(top);
+  if (found) PushFoundHistory(top);
 }
 
 void TBookView::FindAgain() {
@@ -180,7 +180,15 @@ void TBookView::FindAgain() {
   const std::int32_t top = TopLine();
   const bool found = Search(SearchData.Text, true, (SearchData.CaseSensitive & 1) != 0);
   SearchFailed = !found;
-  if (found) PushHistory(top);
+  if (found) PushFoundHistory(top);
+}
+
+// The search has drawn the view before the old line is stored, so the
+// indicator is drawn once more; the whole view is not, which would wipe the
+// highlighted match.
+void TBookView::PushFoundHistory(std::int32_t line) {
+  PushHistory(line);
+  if (historyIndicator_ != nullptr) historyIndicator_->DrawView();
 }
 
 void TBookView::GoToLine() {

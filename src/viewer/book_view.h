@@ -100,6 +100,7 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void ScrollQuiet(std::int32_t line);
   void MoveAndDraw(std::int32_t line);
   void FetchRows();
+  void PushFoundHistory(std::int32_t line);
 
   bool remember_ = false;
   std::string description_;

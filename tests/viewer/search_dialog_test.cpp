@@ -70,6 +70,24 @@ TEST_F(SearchDialogTest, CaseBoxAndTheTopLine) {
   EXPECT_EQ(w->View->History.Count(), 1);
 }
 
+// The history indicator counts the line a search left at once, not only at
+// the next redraw; the match stays highlighted.
+TEST_F(SearchDialogTest, TheHistoryIndicatorCountsTheLineASearchLeft) {
+  TBookWindow* w = Open("F.TXT", FruitBook(), 10);
+  ASSERT_NE(w, nullptr);
+  constexpr int kFirstDigit = 3;
+  term.PushText("яблоко");
+  term.PushKey(kbEnter);
+  Command(w, cmFindText);
+  ASSERT_EQ(w->View->TopLine(), 120);
+  EXPECT_EQ(AttrAt(kFirstDigit, kFrameRow), WindowAttr(3)) << "one stored position after the search";
+  EXPECT_EQ(AttrAt(kFirstDigit + 1, kFrameRow), WindowAttr(1));
+  EXPECT_EQ(AttrAt(kViewX, kViewY), WindowAttr(7)) << "the match is still highlighted";
+  Command(w, cmFindAgain);
+  ASSERT_EQ(w->View->TopLine(), 200);
+  EXPECT_EQ(AttrAt(kFirstDigit + 1, kFrameRow), WindowAttr(3)) << "two after Find next";
+}
+
 TEST_F(SearchDialogTest, CancelChangesNothing) {
   TBookWindow* w = Open("F.TXT", FruitBook(), 5);
   ASSERT_NE(w, nullptr);
