@@ -6,9 +6,6 @@
 
 TApplication* TApplication::Running = nullptr;
 
-namespace {
-// The framework's standard colour palette (application entries 1..127);
-// programs that need more entries supply their own.
 const TPalette& StandardColourPalette() {
   static const TPalette p{
       0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x1F, 0x37,
@@ -21,7 +18,6 @@ const TPalette& StandardColourPalette() {
       0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x32, 0x31, 0x71, 0x70, 0x2F, 0x7E, 0x71, 0x13, 0x38, 0x00};
   return p;
 }
-}  // namespace
 
 TApplication::TApplication(TTerminal& terminal) : TGroup(TRect(0, 0, terminal.Size().X, terminal.Size().Y)),
                                                   Terminal(terminal) {
@@ -35,13 +31,7 @@ TApplication::TApplication(TTerminal& terminal) : TGroup(TRect(0, 0, terminal.Si
 TApplication::~TApplication() {
   // Children go first, while the application is still the running one, so
   // that their destructors may still use it.
-  while (!Children.empty()) {
-    TView* v = Children.back();
-    Children.pop_back();
-    v->Owner = nullptr;
-    if (Current == v) Current = nullptr;
-    delete v;
-  }
+  DestroyChildren();
   if (Running == this) Running = nullptr;
 }
 

@@ -9,6 +9,10 @@
 #include "platform/views/group.h"
 
 class TDeskTop;
+
+// The framework's standard colour palette (application entries 1..127);
+// programs that need more entries supply their own.
+const TPalette& StandardColourPalette();
 class TStatusLine;
 
 class TApplication : public TGroup {

@@ -9,7 +9,9 @@ TGroup::TGroup(const TRect& bounds) : TView(bounds) {
   EventMask = 0xFFFF;
 }
 
-TGroup::~TGroup() {
+TGroup::~TGroup() { DestroyChildren(); }
+
+void TGroup::DestroyChildren() {
   // Children may remove themselves from Children while being deleted.
   while (!Children.empty()) {
     TView* v = Children.back();

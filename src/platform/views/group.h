@@ -56,6 +56,10 @@ class TGroup : public TView {
   TPhase Phase = phFocused;
   std::uint16_t EndState = 0;
 
+ protected:
+  // Deletes every child, topmost first.
+  void DestroyChildren();
+
  private:
   void DispatchTo(TView* view, TEvent& event);
   void FocusView(TView* view, bool enable);
