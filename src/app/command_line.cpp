@@ -156,8 +156,12 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
   }
   if (fileNamed) app.ReadDescriptions();
 
+  const int listed = FileList.Count();
   for (const auto& rec : RecentBooks)
     if (rec->Entry == nullptr && FileExists(rec->FileName)) app.AddFiles(rec->FileName);
+  // Unlinked, such an entry would open its book at the start with a new
+  // empty list, and closing it would then drop the remembered bookmarks.
+  if (FileList.Count() != listed) app.ReadDescriptions();
 
   if (bookToOpen)
     OpenNamed(app, *bookToOpen);

@@ -117,6 +117,33 @@ TEST_F(FirstBookTest, ARememberedBookOfTheLibraryIsListedWithoutAMask) {
   EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT", "NOTE.DOC"}));
 }
 
+// Listed that way, the book is still the remembered one: chosen from the
+// list it opens where reading stopped, with its bookmarks, which its next
+// closing would otherwise replace by an empty list.
+TEST_F(FirstBookTest, ARememberedBookListedWithoutAMaskOpensWithItsLineAndBookmarks) {
+  Book("A.TXT", 5);
+  Book("NOTE.DOC", 50);
+  Start({"NOTE.DOC"});
+  ASSERT_EQ(Windows().size(), 1u);
+  Windows()[0]->View->ScrollToLine(12);
+  Windows()[0]->View->BookmarkList->Insert(std::make_unique<TBookmark>(20, "mark"));
+  Close(Windows()[0]);
+  app.reset();
+  ResetLists();
+
+  Start();
+  const TFileEntry* note = FindEntry("NOTE.DOC");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->Book, FindBook("NOTE.DOC"));
+  EXPECT_EQ(FindBook("NOTE.DOC")->Entry, note);
+  EXPECT_EQ(note->Description.substr(0, 10), "NOTE.DOC 0") << "described as the scan describes";
+  Script({{{kbDown, kbEnter}}});
+  app->DispatchCommand(cmSelectBook);
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 12);
+  EXPECT_EQ(Windows()[0]->View->BookmarkList->Count(), 1);
+}
+
 TEST_F(FirstBookTest, NoArgumentsNoStateFileNoWindowNoMessage) {
   Book("A.TXT", 5);
   Start();
