@@ -136,3 +136,29 @@ TEST_F(ReaderScreenTest, TheMenuBarAndTheIndicatorsShareTheTopRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter and Backspace are the menu bar's hot keys of 161 and 162: they reach
+// the book view through the menu bar, Enter only while a bookmark lies on
+// the page, and inside a dialog Enter is the dialog's.
+TEST_F(ReaderScreenTest, EnterAndBackspaceRunTheirCommandsThroughTheMenuBar) {
+  Book("A.TXT", 80);
+  auto marks = std::make_shared<TBookmarkList>();
+  marks->Insert(std::make_unique<TBookmark>(2, "mark"));
+  Script({
+      {{kbEnter, kbHome}},  // top 30: no bookmark on the page, Enter does nothing; Home goes to 0
+      {{kbEnter}},          // the bookmark of line 2 is on the page
+      {{kbEnter, kbBack}},  // Enter closes the box; Backspace goes back to 30
+  });
+  Start();
+  app->OpenBook("A.TXT", app->CurrentDir, "A", 30, marks);
+  app->Run();
+  ASSERT_EQ(Seen.size(), 3u);
+  EXPECT_FALSE(SeenAt(1, "Информация")) << Seen[1];
+  EXPECT_TRUE(SeenAt(2, "Информация")) << Seen[2];
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 30);
+}
+
+}  // namespace

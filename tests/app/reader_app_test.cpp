@@ -184,6 +184,8 @@ TEST_F(ReaderAppTest, ChangingTheDirectoryReopensTheBooksFromTheirOwn) {
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_EQ(Windows()[0]->Directory, Lib());
   EXPECT_EQ(Windows()[0]->View->TopLine(), 7);
+  app.reset();
+  EXPECT_EQ(sys::GetCurrentDir(), dir.Of("other") + "/") << "the chosen directory stays current after the end";
 }
 
 TEST_F(ReaderAppTest, ChangingTheDirectoryCancelledChangesNothing) {
