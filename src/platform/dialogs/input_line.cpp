@@ -54,6 +54,12 @@ void TInputLine::Draw() {
 void TInputLine::AdjustFirstPos() {
   int len = static_cast<int>(Data.size());
   int visible = std::max(1, Size.X - 2);
+  // A text that fits is shown whole, the cursor after it on the arrow's
+  // cell: a five-digit line number in a seven-cell field is not cut.
+  if (len <= visible) {
+    FirstPos = 0;
+    return;
+  }
   if (FirstPos > CurPos) FirstPos = CurPos;
   if (CurPos - visible + 1 > FirstPos) FirstPos = CurPos - visible + 1;
   // Do not leave blank room at the end while text is hidden at the start.

@@ -98,6 +98,17 @@ TEST_F(InputLineTest, LongTextScrollsSidewaysWithArrowsAtTheHiddenEnds) {
   EXPECT_EQ(term.Cursor(), (TPoint{10 + 1 + 7 - 2, 7}));
 }
 
+TEST_F(InputLineTest, ATextThatFitsIsShownWholeWithTheCursorAfterIt) {
+  // 7 columns, 5 of them for text: "71627" fills them and is not scrolled.
+  TInputLine* line = Make("71627", 7);
+  EXPECT_EQ(line->FirstPos, 0);
+  EXPECT_EQ(Cells(10, 7, 7), " 71627 ");
+  app.Flush();
+  EXPECT_EQ(term.Cursor(), (TPoint{10 + 6, 7}));
+  Type(dialog, "123456");
+  EXPECT_EQ(Cells(10, 7, 7).rfind("◄", 0), 0u) << "a longer text still scrolls";
+}
+
 TEST_F(InputLineTest, DataIsCutToTheMaximumAndReadBack) {
   dialog = new TDialog(TRect(8, 4, 48, 12), "T");
   auto* line = new TInputLine(TRect(2, 2, 20, 3), 255);
