@@ -102,28 +102,45 @@ TEST_F(HelpTest, F1InABookWindowShowsTheBookWindowTopic) {
   EXPECT_EQ(ContextsShown([&] { app->Run(); }), std::vector<int>{hcBookWindow});
 }
 
-TEST_F(HelpTest, HelpButtonLeavesTheDialogOpenAndTheCommandGoesOn) {
+TEST_F(HelpTest, HelpButtonsLeaveTheirDialogsOpenAndTheCommandGoesOn) {
   TOptionSettings settings{masks, descMasks, dir.Dir(), longNames, single};
-  std::vector<int> contexts;
-  bool dialogAfterHelp = false;
-  int steps = 0;
-  // The "~?~" button of the options dialog: dialog (38, 8) on the desktop's (12, 5).
-  term.PushClick(TPoint{12 + 39, 1 + 5 + 8});
-  term.OnEmpty([&](TMemoryTerminal& t) {
-    ++steps;
-    if (steps == 1) {
-      if (!HelpWindows().empty()) contexts.push_back(HelpWindows().back()->Viewer->Context());
-      t.PushKey(kbEsc);
-    } else if (steps == 2) {
-      dialogAfterHelp =
-          dynamic_cast<TOptionsDialog*>(app->DeskTop->Current) != nullptr && HelpWindows().empty();
-      t.PushKey(kbEsc);
-    }
-  });
-  EXPECT_EQ(RunOptionsDialog(*app, settings), cmCancel);
-  EXPECT_EQ(contexts, std::vector<int>{hcOptions});
-  EXPECT_TRUE(dialogAfterHelp);
-  EXPECT_NE(std::find(app->Fetched.begin(), app->Fetched.end(), cmHelp), app->Fetched.end());
+  struct Case {
+    const char* name;
+    std::function<void()> press;  // the dialog's "~?~" button
+    std::function<std::uint16_t()> run;
+    int context;
+  };
+  const Case cases[] = {
+      // Clicked: the options dialog's button at dialog (38, 8) on the desktop's (12, 5).
+      {"options", [&] { term.PushClick(TPoint{12 + 39, 1 + 5 + 8}); },
+       [&] { return RunOptionsDialog(*app, settings); }, hcOptions},
+      // Alt with the key that carries "?"; the focused input line would take a plain "?".
+      {"search", [&] { term.PushKey(kbAltSlash); },
+       [&] { return app->ExecuteDialog(MakeSearchDialog(TPoint{78, 21}), nullptr); }, hcFind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->Fetched.clear();
+    std::vector<int> contexts;
+    bool dialogAfterHelp = false;
+    int steps = 0;
+    c.press();
+    term.OnEmpty([&](TMemoryTerminal& t) {
+      ++steps;
+      if (steps == 1) {
+        if (!HelpWindows().empty()) contexts.push_back(HelpWindows().back()->Viewer->Context());
+        t.PushKey(kbEsc);
+      } else if (steps == 2) {
+        dialogAfterHelp = dynamic_cast<TDialog*>(app->DeskTop->Current) != nullptr && HelpWindows().empty();
+        t.PushKey(kbEsc);
+      }
+    });
+    EXPECT_EQ(c.run(), cmCancel);
+    term.OnEmpty(nullptr);
+    EXPECT_EQ(contexts, std::vector<int>{c.context});
+    EXPECT_TRUE(dialogAfterHelp);
+    EXPECT_NE(std::find(app->Fetched.begin(), app->Fetched.end(), cmHelp), app->Fetched.end());
+  }
 }
 
 TEST_F(HelpTest, F1InsideHelpOpensNoSecondWindow) {
