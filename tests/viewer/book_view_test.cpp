@@ -186,6 +186,16 @@ TEST_F(BookViewTest, AFoundTextIsHighlightedForOneRedrawOnABookmarkedRow) {
   EXPECT_EQ(AttrAt(kViewX, y), WindowAttr(8));
 }
 
+TEST_F(BookViewTest, AMatchBeyondTheViewsWidthMovesToItsLineWithNothingHighlighted) {
+  const std::string book = NumberedBook(10) + std::string(100, 'x') + "needle\r\n" + NumberedBook(40);
+  TBookWindow* w = Open("W.TXT", book);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->View->Search("needle", false, true));
+  EXPECT_EQ(w->View->TopLine(), 10);
+  EXPECT_EQ(ViewRow(0), std::string(78, 'x'));
+  for (int x = 0; x < 78; ++x) EXPECT_EQ(AttrAt(kViewX + x, kViewY), WindowAttr(6)) << "column " << x;
+}
+
 TEST_F(BookViewTest, CommandStatesFollowBookmarksOnThePageAndAFailedSearch) {
   TBookWindow* w = Open("C.TXT", NumberedBook(200), 0, Marks({100}));
   ASSERT_NE(w, nullptr);

@@ -3,10 +3,13 @@
 // when the window closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "book_fixture.h"
 #include "platform/sys/heap.h"
+#include "platform/views/scroll_bar.h"
+#include "viewer/history_indicator.h"
 #include "viewer/line_indicator.h"
 #include "viewer/pager_sources.h"
 
@@ -96,6 +99,21 @@ TEST_F(BookWindowTest, LayoutTitleAndFlags) {
   EXPECT_EQ(w->View->PageRows(), kRows);
   EXPECT_TRUE(w->View->Focused());
   EXPECT_EQ(w->LineIndicator->GetBounds(), TRect(63, 22, 78, 23));
+  EXPECT_EQ(w->HistoryIndicator->GetBounds(), TRect(2, 22, 14, 23));
+  ASSERT_NE(w->View->VScrollBar, nullptr);
+  EXPECT_EQ(w->View->VScrollBar->GetBounds(), TRect(79, 1, 80, 22));
+  EXPECT_EQ(w->View->VScrollBar->Options & ofPostProcess, 0) << "the bar takes no keys of its own";
+  // Inserted in the order bar, line indicator, history indicator, view.
+  const auto& c = w->Children;
+  const auto at = [&](const TView* v) { return std::find(c.begin(), c.end(), v) - c.begin(); };
+  EXPECT_LT(at(w->View->VScrollBar), at(w->LineIndicator));
+  EXPECT_LT(at(w->LineIndicator), at(w->HistoryIndicator));
+  EXPECT_LT(at(w->HistoryIndicator), at(w->View));
+  // Closing only: the active frame shows its close icon, but neither a zoom
+  // icon nor a resize corner.
+  EXPECT_NE(Cells(0, 1, 8).find("[■]"), std::string::npos) << Cells(0, 1, 80);
+  EXPECT_EQ(Cells(73, 1, 7).find("↑"), std::string::npos) << Cells(0, 1, 80);
+  EXPECT_EQ(Cells(79, 23, 1), "╝");
 }
 
 TEST_F(BookWindowTest, StartLineIsLoweredToTheLastScreenful) {

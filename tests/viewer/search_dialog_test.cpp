@@ -100,6 +100,17 @@ TEST_F(SearchDialogTest, CancelChangesNothing) {
   EXPECT_TRUE(w->View->HistoryEmpty());
 }
 
+TEST_F(SearchDialogTest, AnEmptyTextConfirmedFindsNothingAndStopsFindNext) {
+  TBookWindow* w = Open("F.TXT", FruitBook(), 5);
+  ASSERT_NE(w, nullptr);
+  term.PushKey(kbEnter);
+  Command(w, cmFindText);
+  EXPECT_TRUE(w->View->SearchFailed);
+  EXPECT_EQ(w->View->TopLine(), 5);
+  EXPECT_TRUE(w->View->HistoryEmpty());
+  EXPECT_FALSE(TView::CommandEnabled(cmFindAgain));
+}
+
 TEST_F(SearchDialogTest, DialogShowsTitleControlsAndTheSearchText) {
   TBookWindow* w = Open("F.TXT", FruitBook());
   ASSERT_NE(w, nullptr);

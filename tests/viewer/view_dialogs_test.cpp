@@ -1,0 +1,114 @@
+// Where the controls of the search and go-to-line dialogs stand, what they
+// say and what they give, for the view of a window over the 80 by 23
+// desktop; and the range the go-to-line line accepts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/cluster.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/history.h"
+#include "platform/dialogs/input_line.h"
+#include "platform/dialogs/label.h"
+#include "platform/dialogs/validator.h"
+#include "platform/sys/cp866.h"
+#include "platform/views/frame.h"
+#include "viewer/go_to_line.h"
+#include "viewer/search.h"
+
+namespace {
+
+std::string Box(const TRect& r) {
+  return "(" + std::to_string(r.A.X) + "," + std::to_string(r.A.Y) + ")-(" + std::to_string(r.B.X) + "," +
+         std::to_string(r.B.Y) + ")";
+}
+
+// One line per control in insertion order: kind, rectangle and what it
+// carries (texts in UTF-8).
+std::vector<std::string> Controls(const TDialog& d) {
+  std::vector<std::string> out;
+  for (const TView* v : d.Children) {
+    std::string s;
+    if (v == nullptr || dynamic_cast<const TFrame*>(v) != nullptr) continue;
+    if (const auto* b = dynamic_cast<const TButton*>(v)) {
+      s = "button " + cp866::ToUtf8(b->Title) + " " + std::to_string(b->Command) +
+          ((b->Flags & bfDefault) != 0 ? " default" : "");
+    } else if (const auto* l = dynamic_cast<const TLabel*>(v)) {
+      s = "label " + cp866::ToUtf8(l->Text) + (l->Link != nullptr ? " linked" : "");
+    } else if (const auto* h = dynamic_cast<const THistory*>(v)) {
+      s = "history " + std::to_string(h->HistoryId);
+    } else if (const auto* c = dynamic_cast<const TCheckBoxes*>(v)) {
+      s = "checkboxes";
+      for (const std::string& item : c->Strings) s += " " + cp866::ToUtf8(item);
+    } else if (const auto* in = dynamic_cast<const TInputLine*>(v)) {
+      s = "input " + std::to_string(in->MaxLen);
+    } else {
+      s = "other";
+    }
+    out.push_back(s + " " + Box(v->GetBounds()));
+  }
+  return out;
+}
+
+TEST(BookViewDialogs, SearchDialogLayout) {
+  std::unique_ptr<TDialog> d(MakeSearchDialog({78, 21}));
+  EXPECT_EQ(d->GetBounds(), TRect(5, 7, 73, 14));
+  EXPECT_EQ(cp866::ToUtf8(d->Title), "Поиск");
+  EXPECT_EQ(d->GetHelpCtx(), hcFind);
+  const std::vector<std::string> expected = {
+      "input 255 (2,2)-(66,3)",
+      "history 101 (63,2)-(66,3)",
+      "checkboxes Учесть ~р~егистр (2,4)-(22,5)",
+      "button Ok 10 default (24,4)-(34,6)",
+      "button Отмена 11 (36,4)-(46,6)",
+      "button ~?~ 9 (48,4)-(55,6)",
+  };
+  EXPECT_EQ(Controls(*d), expected);
+  EXPECT_NE(dynamic_cast<TInputLine*>(d->Current), nullptr) << "the focus starts in the input line";
+}
+
+TEST(BookViewDialogs, GoToLineDialogLayout) {
+  std::unique_ptr<TDialog> d(MakeGoToLineDialog({78, 21}, 979));
+  EXPECT_EQ(d->GetBounds(), TRect(22, 7, 56, 14));
+  EXPECT_EQ(cp866::ToUtf8(d->Title), "Перейти к...");
+  EXPECT_EQ(d->GetHelpCtx(), hcGoToLine);
+  const std::vector<std::string> expected = {
+      "input 6 (19,2)-(26,3)",
+      "label Номер ~c~троки linked (4,2)-(17,3)",
+      "button ~O~k 10 default (2,4)-(10,6)",
+      "button Отмена 11 (12,4)-(22,6)",
+      "button ~?~ 9 (24,4)-(31,6)",
+  };
+  EXPECT_EQ(Controls(*d), expected);
+  auto* input = dynamic_cast<TInputLine*>(d->Current);
+  ASSERT_NE(input, nullptr) << "the focus starts in the input line";
+  auto* range = dynamic_cast<TRangeValidator*>(input->Validator.get());
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->Min, 0);
+  EXPECT_EQ(range->Max, 979);
+  EXPECT_EQ(range->ErrorText(), std::string("Значение должно быть в диапазоне \r\nот 0 до 979"_866));
+  struct TCase {
+    const char* text;
+    bool valid;
+  };
+  for (const TCase c : {TCase{"0", true}, TCase{"979", true}, TCase{"980", false}, TCase{"-1", false}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(range->IsValid(c.text), c.valid);
+  }
+}
+
+TEST(BookViewDialogs, GoToLineInABookShorterThanItsViewAcceptsOnlyZero) {
+  std::unique_ptr<TDialog> d(MakeGoToLineDialog({78, 21}, 0));
+  auto* input = dynamic_cast<TInputLine*>(d->Current);
+  ASSERT_NE(input, nullptr);
+  auto* range = dynamic_cast<TRangeValidator*>(input->Validator.get());
+  ASSERT_NE(range, nullptr);
+  EXPECT_TRUE(range->IsValid("0"));
+  EXPECT_FALSE(range->IsValid("1"));
+}
+
+}  // namespace
