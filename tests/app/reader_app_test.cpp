@@ -188,6 +188,24 @@ TEST_F(ReaderAppTest, ChangingTheDirectoryReopensTheBooksFromTheirOwn) {
   EXPECT_EQ(sys::GetCurrentDir(), dir.Of("other") + "/") << "the chosen directory stays current after the end";
 }
 
+TEST_F(ReaderAppTest, ChangingToTheSameDirectoryReopensTheBooksAndRebuildsTheListing) {
+  for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) Book(n, 40);
+  Start();
+  OpenListed("A.TXT", 7);
+  OpenListed("B.TXT", 3);
+  OpenListed("C.TXT");
+  Close(Windows()[2]);
+  Book("NEW.TXT", 5);
+  Script({{{kbEnter}, dir.Of("lib")}});
+  app->DispatchCommand(cmChangeBookDir);
+  EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT", "B.TXT", "C.TXT", "NEW.TXT"}));
+  EXPECT_EQ(WindowFiles(), std::vector<std::string>({"A.TXT", "B.TXT"})) << "the closed book stays closed";
+  EXPECT_EQ(app->OpenBookCount, 2) << "both were closed and opened again";
+  std::vector<std::int32_t> tops;
+  for (TBookWindow* w : Windows()) tops.push_back(w->View->TopLine());
+  EXPECT_EQ(tops, std::vector<std::int32_t>({7, 3}));
+}
+
 TEST_F(ReaderAppTest, ChangingTheDirectoryCancelledChangesNothing) {
   Book("A.TXT", 5);
   Start();
