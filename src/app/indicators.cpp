@@ -21,6 +21,9 @@ std::int32_t FreeNow() {
 }  // namespace
 
 TClockIndicator::TClockIndicator(const TRect& bounds) : TView(bounds) {
+  // It stands at the right end of the top row and moves with it when the
+  // screen size changes.
+  GrowMode = gfGrowLoX | gfGrowHiX;
   ShownTime = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   // The current second is taken as shown, so the clock stays blank until
   // the seconds move on.
@@ -55,7 +58,11 @@ void TClockIndicator::Draw() {
   WriteLine(0, 0, Size.X, 1, b);
 }
 
-THeapIndicator::THeapIndicator(const TRect& bounds) : TView(bounds) {}
+THeapIndicator::THeapIndicator(const TRect& bounds) : TView(bounds) {
+  // It stands at the right end of the bottom row and moves with it when the
+  // screen size changes.
+  GrowMode = gfGrowAll;
+}
 
 void THeapIndicator::Draw() {
   ShownFree = FreeNow();

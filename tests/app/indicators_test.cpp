@@ -94,6 +94,24 @@ TEST_F(ClockTest, DrawsInTheMenuTextColour) {
   for (int x = 71; x < 80; ++x) EXPECT_EQ(AttrAt(x, 0), menuText) << x;
 }
 
+TEST_F(ClockTest, BothIndicatorsKeepToTheRightEndsWhenTheScreenSizeChanges) {
+  sys::SetHeapLimit(sys::HeapInUse() + 50'000'000);
+  TestNow = {8, 15, 0, 0};
+  clock->Poll();
+  for (TPoint size : {TPoint{100, 30}, TPoint{60, 20}, TPoint{80, 25}}) {
+    SCOPED_TRACE(std::to_string(size.X) + " by " + std::to_string(size.Y));
+    term.Resize(size.X, size.Y);
+    app->Resize(term.Size());
+    EXPECT_EQ(clock->GetBounds(), TRect(size.X - 9, 0, size.X, 1));
+    EXPECT_EQ(app->Heap->GetBounds(), TRect(size.X - 10, size.Y - 1, size.X, size.Y));
+    EXPECT_EQ(Shown(), "08:15:00 ");
+    std::string figure = std::to_string(app->Heap->ShownFree);
+    std::string bottom = Row(size.Y - 1);
+    EXPECT_EQ(bottom.substr(bottom.size() - 10), std::string(10 - figure.size(), ' ') + figure);
+  }
+  sys::SetHeapLimit(-1);
+}
+
 TEST_F(SettingsTest, HeapFigureIsRightAlignedAndFollowsABookWindow) {
   TScratchDir dir;
   dir.Write("BOOK.TXT", "Первая строка\r\nВторая строка\r\n"_866);
