@@ -61,6 +61,28 @@ TEST_F(ChDirDialogTest, TreeRunsFromTheRootToTheDirectoryAndItsSubdirectories) {
   delete d;
 }
 
+TEST_F(ChDirDialogTest, TitleLabelsAndButtonsStandWhereTheyBelong) {
+  for (std::uint16_t options : {cdNormal, cdHelpButton}) {
+    SCOPED_TRACE(options);
+    auto* d = new TChDirDialog(options, kDirList);
+    Show(d);
+    EXPECT_EQ(d->GetBounds(), TRect(16, 2, 64, 20));
+    // Dialog rows on the screen: the desktop starts on row 1.
+    const struct {
+      int y;
+      const char* text;
+      bool shown;
+    } cases[] = {
+        {0, " Change Directory ", true}, {2, " Путь", true}, {5, " Дерево директориев", true},
+        {6, " Ok ", true},  {9, " Сменить", true},  {12, " Назад ", true},
+        {15, " ? ", options == cdHelpButton},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(Row(1 + 2 + c.y).find(c.text) != std::string::npos, c.shown) << c.text << "\n" << Screen();
+    app.DeskTop->Destroy(d);
+  }
+}
+
 TEST_F(ChDirDialogTest, ALoneBranchLosesItsFork) {
   auto* d = new TChDirDialog(cdNormal, kDirList);
   d->ShowDirectory(books + "gamma/");
