@@ -8,7 +8,9 @@
 
 #include <climits>
 
+#include "app/commands.h"
 #include "bookmark_fixture.h"
+#include "viewer/dialog_controls.h"
 #include "platform/screen/keys.h"
 
 namespace {
@@ -100,6 +102,34 @@ TEST(BookmarkDialogBounds, FollowTheViewAndStayUsableWhenItIsSmall) {
     EXPECT_EQ(NewBookmarkDialogBounds(c.View, c.Desk), c.Name);
     EXPECT_EQ(BookmarkListDialogBounds(c.View, c.Desk), c.List);
   }
+}
+
+TEST(BookmarkDialogs, ControlsStandWhereTheirRectanglesSay) {
+  // Dialogs of 62 by 7 and 68 by 15, as for a 78 by 21 view.
+  TNewBookmarkDialog name(TRect(8, 7, 70, 14));
+  EXPECT_EQ(cp866::ToUtf8(name.Title), "Новая закладка");
+  EXPECT_EQ(name.GetHelpCtx(), hcNoContext);
+  const std::vector<std::string> nameControls = {
+      "input 255 (2,2)-(60,3)",
+      "button ~O~k 10 default (1,4)-(13,6)",
+      "button Отмена 11 (15,4)-(27,6)",
+      "button ~?~ 9 (29,4)-(36,6)",
+  };
+  EXPECT_EQ(DialogControls(name), nameControls);
+  EXPECT_EQ(name.Current, name.NameLine) << "the focus starts in the name line";
+
+  TBookmarkListDialog list(TRect(5, 2, 73, 17));
+  EXPECT_EQ(cp866::ToUtf8(list.Title), "Список закладок");
+  EXPECT_EQ(list.HelpCtx, hcBookmarkList);
+  const std::vector<std::string> listControls = {
+      "scrollbar (66,1)-(67,11)",
+      "listbox with bar (1,1)-(66,11)",
+      "button Ok 10 default (1,12)-(13,14)",
+      "button Отмена 11 (15,12)-(27,14)",
+      "button ~?~ 9 (29,12)-(36,14)",
+  };
+  EXPECT_EQ(DialogControls(list), listControls);
+  EXPECT_EQ(list.Current, list.List) << "the focus starts on the list";
 }
 
 class NewBookmarkTest : public ScriptedTest {};

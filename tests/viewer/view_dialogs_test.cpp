@@ -8,51 +8,14 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "platform/dialogs/button.h"
-#include "platform/dialogs/cluster.h"
-#include "platform/dialogs/dialog.h"
-#include "platform/dialogs/history.h"
+#include "dialog_controls.h"
 #include "platform/dialogs/input_line.h"
-#include "platform/dialogs/label.h"
 #include "platform/dialogs/validator.h"
 #include "platform/sys/cp866.h"
-#include "platform/views/frame.h"
 #include "viewer/go_to_line.h"
 #include "viewer/search.h"
 
 namespace {
-
-std::string Box(const TRect& r) {
-  return "(" + std::to_string(r.A.X) + "," + std::to_string(r.A.Y) + ")-(" + std::to_string(r.B.X) + "," +
-         std::to_string(r.B.Y) + ")";
-}
-
-// One line per control in insertion order: kind, rectangle and what it
-// carries (texts in UTF-8).
-std::vector<std::string> Controls(const TDialog& d) {
-  std::vector<std::string> out;
-  for (const TView* v : d.Children) {
-    std::string s;
-    if (v == nullptr || dynamic_cast<const TFrame*>(v) != nullptr) continue;
-    if (const auto* b = dynamic_cast<const TButton*>(v)) {
-      s = "button " + cp866::ToUtf8(b->Title) + " " + std::to_string(b->Command) +
-          ((b->Flags & bfDefault) != 0 ? " default" : "");
-    } else if (const auto* l = dynamic_cast<const TLabel*>(v)) {
-      s = "label " + cp866::ToUtf8(l->Text) + (l->Link != nullptr ? " linked" : "");
-    } else if (const auto* h = dynamic_cast<const THistory*>(v)) {
-      s = "history " + std::to_string(h->HistoryId);
-    } else if (const auto* c = dynamic_cast<const TCheckBoxes*>(v)) {
-      s = "checkboxes";
-      for (const std::string& item : c->Strings) s += " " + cp866::ToUtf8(item);
-    } else if (const auto* in = dynamic_cast<const TInputLine*>(v)) {
-      s = "input " + std::to_string(in->MaxLen);
-    } else {
-      s = "other";
-    }
-    out.push_back(s + " " + Box(v->GetBounds()));
-  }
-  return out;
-}
 
 TEST(BookViewDialogs, SearchDialogLayout) {
   std::unique_ptr<TDialog> d(MakeSearchDialog({78, 21}));
@@ -67,7 +30,7 @@ TEST(BookViewDialogs, SearchDialogLayout) {
       "button Отмена 11 (36,4)-(46,6)",
       "button ~?~ 9 (48,4)-(55,6)",
   };
-  EXPECT_EQ(Controls(*d), expected);
+  EXPECT_EQ(DialogControls(*d), expected);
   EXPECT_NE(dynamic_cast<TInputLine*>(d->Current), nullptr) << "the focus starts in the input line";
 }
 
@@ -83,7 +46,7 @@ TEST(BookViewDialogs, GoToLineDialogLayout) {
       "button Отмена 11 (12,4)-(22,6)",
       "button ~?~ 9 (24,4)-(31,6)",
   };
-  EXPECT_EQ(Controls(*d), expected);
+  EXPECT_EQ(DialogControls(*d), expected);
   auto* input = dynamic_cast<TInputLine*>(d->Current);
   ASSERT_NE(input, nullptr) << "the focus starts in the input line";
   auto* range = dynamic_cast<TRangeValidator*>(input->Validator.get());
