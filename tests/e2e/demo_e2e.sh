@@ -16,29 +16,10 @@ if [ ! -x "$demo" ]; then
   exit 77
 fi
 
+source "$(dirname "$0")/tmux_lib.sh"
 socket="kp-demo-$$"
 session="demo"
-t() { tmux -L "$socket" "$@"; }
 trap 't kill-server >/dev/null 2>&1' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  t capture-pane -p -t "$session" 2>/dev/null
-  exit 1
-}
-
-screen() { t capture-pane -p -t "$session"; }
-
-# Waits up to 5 seconds for a line of the screen to match a pattern.
-wait_for() {
-  local pattern="$1" what="$2"
-  for _ in $(seq 50); do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$what (no line matches '$pattern')"
-}
 
 t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$demo' 500; echo \"EXITED \$?\"; sleep 60" ||

@@ -10,48 +10,15 @@
 # state file lives beside the program.
 set -u
 
-reader="${1:?usage: reading_e2e.sh path/to/kalipson}"
-source_dir="${KP_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-corpus="$source_dir/../shared/corpus"
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "skipped: no tmux"
-  exit 77
-fi
+source "$(dirname "$0")/tmux_lib.sh"
+corpus="${KP_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}/../shared/corpus"
 if [ ! -f "$corpus/DEBFAQ.TXT" ]; then
   echo "skipped: no corpus at $corpus"
   exit 77
 fi
-
-work="$(mktemp -d)"
-socket="kp-reading-$$"
-session="reading"
-t() { tmux -L "$socket" "$@"; }
-trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-
-mkdir -p "$work/bin" "$work/books"
-cp "$reader" "$work/bin/kalipson"
+e2e_setup "$1" reading empty
 cp "$corpus/DEBFAQ.TXT" "$work/books/"
 chmod u+w "$work/books/DEBFAQ.TXT"
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  t capture-pane -p -t "$session" 2>/dev/null
-  exit 1
-}
-
-screen() { t capture-pane -p -t "$session"; }
-row() { screen | sed -n "$1p"; }
-
-# Waits up to 10 seconds for a line of the screen to match a pattern.
-wait_for() {
-  local pattern="$1" what="$2"
-  for _ in $(seq 100); do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$what (no line matches '$pattern')"
-}
 
 # The line indicator of a window over the whole 80 by 25 screen.
 wait_line() { wait_for "\[ *$1/  4246\]═╝\$" "$2"; }
@@ -94,22 +61,6 @@ wait_history() {
   done
   fail "$2 (the history indicator shows $shown stored places, not $1)"
 }
-
-start() {
-  t kill-server >/dev/null 2>&1
-  # The server of the previous run may still be going away.
-  local tries=0
-  until t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$work/bin/kalipson'; echo \"EXITED \$?\"; sleep 60" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
-    sleep 0.2
-  done
-  wait_for "Книги  Правка  Настройки  Окна" "the menu bar shows"
-}
-
-key() { t send-keys -t "$session" "$@"; }
-text() { t send-keys -t "$session" -l "$1"; }
 
 start
 key F3

@@ -5,8 +5,8 @@
 # its line and its bookmarks and writing the state file.
 # $1 is the reader.
 set -u
-source "$(dirname "$0")/robust_tmux.sh"
-robust_setup "$1" cut
+source "$(dirname "$0")/tmux_lib.sh"
+e2e_setup "$1" cut
 
 # Larger than one window of the pager, so reading its end reads the file.
 awk 'BEGIN { for (i = 0; i < 40000; i++) printf "Line %06d of a big book\r\n", i }' >"$work/books/BIG.TXT"

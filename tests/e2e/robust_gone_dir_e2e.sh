@@ -5,8 +5,8 @@
 # bookmark (the state file lives beside the program, not in the library).
 # $1 is the reader.
 set -u
-source "$(dirname "$0")/robust_tmux.sh"
-robust_setup "$1" gone
+source "$(dirname "$0")/tmux_lib.sh"
+e2e_setup "$1" gone
 
 start GUIDE.TXT
 wait_for "\[ *0/ *116\]" "the guide opens"

@@ -6,8 +6,8 @@
 # back unchanged.
 # $1 is the reader.
 set -u
-source "$(dirname "$0")/robust_tmux.sh"
-robust_setup "$1" hostile
+source "$(dirname "$0")/tmux_lib.sh"
+e2e_setup "$1" hostile
 
 book="$work/books/HOSTILE.TXT"
 {
@@ -74,5 +74,6 @@ read -r -a m <<<"$(modes)"
 [ "${m[0]} ${m[1]} ${m[5]} ${m[6]} ${m[9]}" = "0 1 0 0 0" ] || fail "pane modes after exit: $(modes)"
 [ "$(t display-message -p -t "$session:0" '#{pane_title}')" = "$title" ] || fail "the title changed after exit"
 # The shell's screen as it was: only what the shell printed after the exit.
-[ "$(screen | grep -v '^$')" = "EXITED" ] || fail "the screen after the exit is not the shell's"
+wait_for "^EXITED 0\$" "the shell reports the exit"
+[ "$(screen | grep -v '^$')" = "EXITED 0" ] || fail "the screen after the exit is not the shell's"
 echo "ok"

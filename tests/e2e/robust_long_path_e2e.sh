@@ -4,8 +4,8 @@
 # the next start.
 # $1 is the reader.
 set -u
-source "$(dirname "$0")/robust_tmux.sh"
-robust_setup "$1" longpath
+source "$(dirname "$0")/tmux_lib.sh"
+e2e_setup "$1" longpath
 
 deep="$work/books"
 while [ "${#deep}" -lt 254 ]; do

@@ -6,8 +6,8 @@
 # terminal itself (tmux kills the pane) saves the state as well.
 # $1 is the reader.
 set -u
-source "$(dirname "$0")/robust_tmux.sh"
-robust_setup "$1" signals
+source "$(dirname "$0")/tmux_lib.sh"
+e2e_setup "$1" signals
 
 # Opens the guide, goes two pages down, makes a bookmark named $1 and opens
 # the search dialog over it.

@@ -1,11 +1,13 @@
-# Helpers of the robustness tests, sourced by tests/e2e/robust_*_e2e.sh.
-# The reader runs in a private tmux server on a copy of itself and of the
-# sample library, so its state file lands in a temporary directory. The
+# Helpers of the end-to-end tests, sourced by tests/e2e/*_e2e.sh. The reader
+# runs in a private tmux server on a copy of itself (its state file lives
+# beside the program) and of a library, both in a temporary directory. The
 # pane runs a shell that records the reader's pid, the terminal modes before
-# and after it, and its exit status.
-# Needs: $1 of the script as `reader`, and a name for the socket.
+# and after it and its exit status, and then prints "EXITED <status>".
 
-robust_setup() {
+# e2e_setup reader name [books]: skips (77) without tmux; copies the reader
+# into $work/bin and, unless the third argument is "empty", the sample
+# library into $work/books.
+e2e_setup() {
   reader="${1:?usage: $0 path/to/kalipson}"
   source_dir="${KP_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
   if ! command -v tmux >/dev/null 2>&1; then
@@ -13,12 +15,12 @@ robust_setup() {
     exit 77
   fi
   work="$(mktemp -d)"
-  socket="kp-robust-$2-$$"
-  session="robust"
+  socket="kp-$2-$$"
+  session="$2"
   trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-  mkdir -p "$work/bin"
+  mkdir -p "$work/bin" "$work/books"
   cp "$reader" "$work/bin/kalipson"
-  cp -r "$source_dir/books" "$work/books"
+  if [ "${3:-}" != empty ]; then cp -r "$source_dir/books/." "$work/books/"; fi
 }
 
 t() { tmux -L "$socket" "$@"; }
@@ -31,11 +33,12 @@ fail() {
 }
 
 screen() { t capture-pane -p -t "$session"; }
+row() { screen | sed -n "$1p"; }
 
-# Waits up to 5 seconds for a line of the screen to match a pattern.
+# Waits up to 10 seconds for a line of the screen to match a pattern.
 wait_for() {
   local pattern="$1" what="$2"
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     if screen | grep -q -- "$pattern"; then return 0; fi
     sleep 0.1
   done
@@ -55,6 +58,8 @@ key() {
   t send-keys -t "$session" "$@"
   sleep 0.2
 }
+# Types a text (UTF-8; the reader takes it in CP866).
+text() { t send-keys -t "$session" -l "$1"; }
 
 # The pane's modes that a program could leave changed.
 modes() {
@@ -69,7 +74,7 @@ start() {
   rm -f "$work/pid" "$work/exit" "$work/stty.before" "$work/stty.after"
   local tries=0
   until t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/books' && stty -g > '$work/stty.before'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; stty -g > '$work/stty.after'; mv '$work/exit.tmp' '$work/exit'; echo EXITED; sleep 60" 2>/dev/null; do
+    "cd '$work/books' && stty -g > '$work/stty.before'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; stty -g > '$work/stty.after'; mv '$work/exit.tmp' '$work/exit'; echo \"EXITED \$(cat '$work/exit')\"; sleep 60" 2>/dev/null; do
     tries=$((tries + 1))
     [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
     sleep 0.2
