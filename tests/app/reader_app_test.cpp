@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app_fixture.h"
 #include "library/state_file.h"
 #include "platform/sys/file.h"
+#include "support/unprivileged.h"
 #include "util/file_names.h"
 #include "viewer/book_io_error.h"
 
@@ -303,14 +306,18 @@ TEST_F(ReaderAppTest, AForeignStateFileIsKeptAsideAndReplaced) {
 }
 
 TEST_F(ReaderAppTest, AnUnreadableLibraryWarnsLikeAnEmptyOne) {
-  if (PermissionsIgnored()) GTEST_SKIP() << "permissions do not apply to this user";
   Book("A.TXT", 5);
   std::filesystem::permissions(dir.Of("lib"), std::filesystem::perms::owner_read,
                                std::filesystem::perm_options::remove);
   Script({{{kbEnter}}, {{kbEsc}}});
-  Start();
-  EXPECT_TRUE(SeenAt(0, "В директории нет файлов"));
-  EXPECT_TRUE(FileList.Empty());
+  // The reader starts where the library's mode keeps it out.
+  const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+    Start();
+    return std::vector<std::string>{SeenAt(0, "В директории нет файлов") ? "warned" : "silent",
+                                    FileList.Empty() ? "empty" : "listed"};
+  });
+  ASSERT_EQ(run.Error, "");
+  EXPECT_EQ(run.Values, (std::vector<std::string>{"warned", "empty"}));
 }
 
 TEST_F(ReaderAppTest, AReadErrorOnAnOpenBookEndsTheRunRememberingEverything) {

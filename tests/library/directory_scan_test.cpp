@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/scratch_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -217,21 +220,32 @@ TEST_F(Scan, FifosAndDanglingLinksAreSkipped) {
 }
 
 TEST_F(Scan, UnreadableFilesAreSkipped) {
-  if (PermissionsIgnored())
-    GTEST_SKIP() << "running as root: mode 000 does not keep this process out, so unreadable files cannot be made";
   Put("GOOD.TXT", "good\r\n");
   Put("LOCKED.TXT", "locked\r\n");
   Put("A.BBS", "GOOD.TXT from a locked file\r\nLOCKED.TXT from a locked file\r\n");
   Put("B.BBS", "LOCKED.TXT from B\r\n");
   std::filesystem::permissions(dir.Of("A.BBS"), std::filesystem::perms::none);
   std::filesystem::permissions(dir.Of("LOCKED.TXT"), std::filesystem::perms::none);
+  // The scan runs where mode 000 keeps it out; the listing comes back as
+  // name, description, name, ...
+  const auto scan = [&] {
+    const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+      std::vector<std::string> flat;
+      for (const auto& [name, description] : Run()) flat.insert(flat.end(), {name, description});
+      return flat;
+    });
+    EXPECT_EQ(run.Error, "");
+    TListing listing;
+    for (std::size_t i = 0; i + 1 < run.Values.size(); i += 2) listing[run.Values[i]] = run.Values[i + 1];
+    return listing;
+  };
   // The locked description file is passed over; the locked book is listed
   // with the description B gives it.
-  EXPECT_EQ(Run(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", "from B"}}));
+  EXPECT_EQ(scan(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", "from B"}}));
   // Without one, a book that cannot be read keeps an empty description.
   FileList.FreeAll();
   std::filesystem::remove(dir.Of("B.BBS"));
-  EXPECT_EQ(Run(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", ""}}));
+  EXPECT_EQ(scan(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", ""}}));
 }
 
 TEST_F(Scan, LinksEntriesAndRecords) {

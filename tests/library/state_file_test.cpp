@@ -9,9 +9,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "library/book_lists.h"
 #include "platform/sys/cp866.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -323,12 +325,15 @@ TEST_F(StateFileTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
   TStateSettings changed = Sample();
   changed.BookMasks = "*.NEW";
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(dir_.c_str(), W_OK) == 0) {
-    fs::permissions(dir_, fs::perms::owner_all);
-    GTEST_SKIP() << "a read-only directory is writable for this user";
-  }
-  EXPECT_FALSE(SaveState(path_, changed));
+  const unprivileged::TRun run = unprivileged::Run({dir_.string()}, [&]() -> std::vector<std::string> {
+    if (::access(dir_.c_str(), W_OK) == 0) return {"writable"};
+    return {SaveState(path_, changed) ? "saved" : "refused"};
+  });
   fs::permissions(dir_, fs::perms::owner_all);
+  ASSERT_EQ(run.Error, "");
+  ASSERT_EQ(run.Values.size(), 1U);
+  if (run.Values[0] == "writable") GTEST_SKIP() << "a read-only directory is writable for this user";
+  EXPECT_EQ(run.Values[0], "refused");
   EXPECT_EQ(ReadFile(), old);
 }
 

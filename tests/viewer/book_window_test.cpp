@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "book_fixture.h"
 #include "platform/sys/heap.h"
 #include "platform/views/scroll_bar.h"
+#include "support/unprivileged.h"
 #include "viewer/history_indicator.h"
 #include "viewer/line_indicator.h"
 #include "viewer/pager_sources.h"
@@ -80,10 +83,19 @@ TEST_F(BookWindowTest, ShortMemoryIsReportedAndNothingIsRemembered) {
 }
 
 TEST_F(BookWindowTest, UnreadableFileIsRefusedWithAccessDenied) {
-  if (PermissionsIgnored()) GTEST_SKIP() << "running as root: permissions do not keep us out";
   dir.Write("LOCKED.TXT", "text\r\n");
   std::filesystem::permissions(dir.Of("LOCKED.TXT"), std::filesystem::perms::none);
-  std::string screen = WithMessage(term, app, [&] { EXPECT_EQ(OpenExisting("LOCKED.TXT"), nullptr); });
+  // The window is refused where mode 000 keeps the reader out; what it
+  // showed comes back with whether it opened.
+  const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+    bool opened = false;
+    std::string screen = WithMessage(term, app, [&] { opened = OpenExisting("LOCKED.TXT") != nullptr; });
+    return std::vector<std::string>{opened ? "opened" : "refused", screen};
+  });
+  ASSERT_EQ(run.Error, "");
+  ASSERT_EQ(run.Values.size(), 2U);
+  EXPECT_EQ(run.Values[0], "refused");
+  const std::string& screen = run.Values[1];
   EXPECT_NE(screen.find("Нет доступа к файлу LOCKED.TXT"), std::string::npos) << screen;
 }
 

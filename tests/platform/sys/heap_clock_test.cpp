@@ -3,11 +3,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/sys/clock.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/program_path.h"
 #include "platform/sys/scratch_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -126,15 +128,18 @@ TEST_F(StateDir, UserStateDirectoryOtherwise) {
   // A directory that does not exist stands for one the program may not write.
   EXPECT_EQ(sys::StateFileDirectory(program.Of("gone")), state.Of("kalipson"));
   EXPECT_TRUE(std::filesystem::is_directory(state.Of("kalipson")));
-  if (!PermissionsIgnored()) {
-    std::filesystem::permissions(program.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(sys::StateFileDirectory(program.Path()), state.Of("kalipson"));
-  }
+  std::filesystem::permissions(program.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const unprivileged::TRun run = unprivileged::Run({program.Path(), state.Path()}, [&] {
+    return std::vector<std::string>{sys::StateFileDirectory(program.Path())};
+  });
+  ASSERT_EQ(run.Error, "");
+  EXPECT_EQ(run.Values, std::vector<std::string>{state.Of("kalipson")});
 }
 
 TEST_F(StateDir, HomeWhenNoStateHome) {
   ::unsetenv("XDG_STATE_HOME");
-  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* oldHome = std::getenv("HOME");
+  const std::string home = oldHome != nullptr ? oldHome : "";
   ::setenv("HOME", state.Path().c_str(), 1);
   EXPECT_EQ(sys::StateFileDirectory(""), state.Of(".local/state/kalipson"));
   if (home.empty()) {

@@ -44,6 +44,3 @@ class TScratchDir {
  private:
   std::string path_;
 };
-
-// True when permissions do not keep this process out (it runs as root).
-inline bool PermissionsIgnored() { return ::geteuid() == 0; }
