@@ -316,6 +316,7 @@ TEST_F(ReaderAppTest, AnUnreadableLibraryWarnsLikeAnEmptyOne) {
     return std::vector<std::string>{SeenAt(0, "В директории нет файлов") ? "warned" : "silent",
                                     FileList.Empty() ? "empty" : "listed"};
   });
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
   ASSERT_EQ(run.Error, "");
   EXPECT_EQ(run.Values, (std::vector<std::string>{"warned", "empty"}));
 }

@@ -228,20 +228,25 @@ TEST_F(Scan, UnreadableFilesAreSkipped) {
   std::filesystem::permissions(dir.Of("LOCKED.TXT"), std::filesystem::perms::none);
   // The scan runs where mode 000 keeps it out; the listing comes back as
   // name, description, name, ...
+  unprivileged::TRun run;
   const auto scan = [&] {
-    const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+    run = unprivileged::Run({dir.Path()}, [&] {
       std::vector<std::string> flat;
       for (const auto& [name, description] : Run()) flat.insert(flat.end(), {name, description});
       return flat;
     });
-    EXPECT_EQ(run.Error, "");
+    if (!run.Unavailable) {
+      EXPECT_EQ(run.Error, "");
+    }
     TListing listing;
     for (std::size_t i = 0; i + 1 < run.Values.size(); i += 2) listing[run.Values[i]] = run.Values[i + 1];
     return listing;
   };
   // The locked description file is passed over; the locked book is listed
   // with the description B gives it.
-  EXPECT_EQ(scan(), (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", "from B"}}));
+  const TListing first = scan();
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
+  EXPECT_EQ(first, (TListing{{"GOOD.TXT", "good" + kSep}, {"LOCKED.TXT", "from B"}}));
   // Without one, a book that cannot be read keeps an empty description.
   FileList.FreeAll();
   std::filesystem::remove(dir.Of("B.BBS"));

@@ -330,6 +330,7 @@ TEST_F(StateFileTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
     return {SaveState(path_, changed) ? "saved" : "refused"};
   });
   fs::permissions(dir_, fs::perms::owner_all);
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
   ASSERT_EQ(run.Error, "");
   ASSERT_EQ(run.Values.size(), 1U);
   if (run.Values[0] == "writable") GTEST_SKIP() << "a read-only directory is writable for this user";

@@ -31,11 +31,30 @@ struct TRun {
   // wrong around it (the child could not drop root, it crashed...).
   std::string Error;
   std::vector<std::string> Values;
+  // True when this machine cannot run anything as another user (no right
+  // to change owners or ids, as in some containers): the test is skipped.
+  bool Unavailable = false;
 };
+
+// At the call site, after Run: skips the test, with the reason, when the
+// check could not be run as another user.
+#define KP_SKIP_WHEN_NO_OTHER_USER(run) \
+  do {                                    \
+    if ((run).Unavailable) {              \
+      GTEST_SKIP() << (run).Error;        \
+    }                                     \
+  } while (false)
 
 namespace detail {
 
-inline std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+inline constexpr const char* kUnavailable = "unavailable: ";
+
+// EPERM and EINVAL from the id and owner calls mean the machine does not
+// let root act as another user at all.
+inline std::string Failed(const char* what) {
+  const bool refused = errno == EPERM || errno == EINVAL;
+  return std::string(refused ? kUnavailable : "") + what + ": " + std::strerror(errno);
+}
 
 inline bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -127,7 +146,10 @@ TRun Run(const std::vector<std::string>& handOver, F check) {
   }
   for (const std::string& path : handOver) {
     run.Error = detail::HandOver(path);
-    if (!run.Error.empty()) return run;
+    if (!run.Error.empty()) {
+      run.Unavailable = run.Error.rfind(detail::kUnavailable, 0) == 0;
+      return run;
+    }
   }
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -166,6 +188,7 @@ TRun Run(const std::vector<std::string>& handOver, F check) {
   } else {
     run.Error = std::move(parts.front());
     run.Values.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    run.Unavailable = run.Error.rfind(detail::kUnavailable, 0) == 0;
   }
   return run;
 }

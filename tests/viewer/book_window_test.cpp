@@ -92,6 +92,7 @@ TEST_F(BookWindowTest, UnreadableFileIsRefusedWithAccessDenied) {
     std::string screen = WithMessage(term, app, [&] { opened = OpenExisting("LOCKED.TXT") != nullptr; });
     return std::vector<std::string>{opened ? "opened" : "refused", screen};
   });
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
   ASSERT_EQ(run.Error, "");
   ASSERT_EQ(run.Values.size(), 2U);
   EXPECT_EQ(run.Values[0], "refused");

@@ -132,6 +132,7 @@ TEST_F(StateDir, UserStateDirectoryOtherwise) {
   const unprivileged::TRun run = unprivileged::Run({program.Path(), state.Path()}, [&] {
     return std::vector<std::string>{sys::StateFileDirectory(program.Path())};
   });
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
   ASSERT_EQ(run.Error, "");
   EXPECT_EQ(run.Values, std::vector<std::string>{state.Of("kalipson")});
 }
