@@ -20,6 +20,20 @@ std::int32_t FreeNow() {
 }
 }  // namespace
 
+TRect ClockIndicatorBounds(const TRect& appExtent) {
+  TRect r = appExtent;
+  r.A.X = r.B.X - 9;
+  r.B.Y = r.A.Y + 1;
+  return r;
+}
+
+TRect HeapIndicatorBounds(const TRect& appExtent) {
+  TRect r = appExtent;
+  r.A.X = r.B.X - 10;
+  r.A.Y = r.B.Y - 1;
+  return r;
+}
+
 TClockIndicator::TClockIndicator(const TRect& bounds) : TView(bounds) {
   // It stands at the right end of the top row and moves with it when the
   // screen size changes.

@@ -10,6 +10,11 @@
 
 #include "platform/views/view.h"
 
+// Where the two indicators stand, in the application's coordinates: the
+// rightmost 9 columns of the top row, the rightmost 10 of the bottom row.
+TRect ClockIndicatorBounds(const TRect& appExtent);
+TRect HeapIndicatorBounds(const TRect& appExtent);
+
 class TClockIndicator : public TView {
  public:
   struct TShownTime {

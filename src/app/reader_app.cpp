@@ -58,15 +58,9 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   LowMemory = [] { return sys::LowMemory(); };
   InitScreenParts();
 
-  TRect r = GetExtent();
-  r.A.X = r.B.X - 9;
-  r.B.Y = r.A.Y + 1;
-  ClockIndicator = new TClockIndicator(r);
+  ClockIndicator = new TClockIndicator(ClockIndicatorBounds(GetExtent()));
   Insert(ClockIndicator);
-  r = GetExtent();
-  r.A.X = r.B.X - 10;
-  r.A.Y = r.B.Y - 1;
-  HeapIndicator = new THeapIndicator(r);
+  HeapIndicator = new THeapIndicator(HeapIndicatorBounds(GetExtent()));
   Insert(HeapIndicator);
   if (DeskTop != nullptr) DeskTop->Select();
 

@@ -41,10 +41,7 @@ class ClockTest : public SettingsTest {
     sys::SetClockSource(TestClock);
     TestNow = {23, 59, 59, 0};
     app->Destroy(app->Clock);
-    TRect r = app->GetExtent();
-    r.A.X = r.B.X - 9;
-    r.B.Y = 1;
-    clock = new TCountingClock(r);
+    clock = new TCountingClock(ClockIndicatorBounds(app->GetExtent()));
     app->Insert(clock);
     app->Clock = clock;
     clock->Draws = 0;
@@ -149,10 +146,7 @@ class TCountingHeap : public THeapIndicator {
 TEST_F(SettingsTest, HeapIndicatorRedrawsOnlyWhenTheFigureChanges) {
   sys::SetHeapLimit(sys::HeapInUse() + 50'000'000);
   app->Destroy(app->Heap);
-  TRect r = app->GetExtent();
-  r.A.X = r.B.X - 10;
-  r.A.Y = r.B.Y - 1;
-  auto* heap = new TCountingHeap(r);
+  auto* heap = new TCountingHeap(HeapIndicatorBounds(app->GetExtent()));
   app->Insert(heap);
   app->Heap = heap;
   heap->Poll();

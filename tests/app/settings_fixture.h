@@ -29,15 +29,9 @@ class TSettingsTestApp : public TApplication {
  public:
   explicit TSettingsTestApp(TTerminal& t) : TApplication(t) {
     InitScreenParts();
-    TRect r = GetExtent();
-    r.A.X = r.B.X - 9;
-    r.B.Y = r.A.Y + 1;
-    Clock = new TClockIndicator(r);
+    Clock = new TClockIndicator(ClockIndicatorBounds(GetExtent()));
     Insert(Clock);
-    r = GetExtent();
-    r.A.X = r.B.X - 10;
-    r.A.Y = r.B.Y - 1;
-    Heap = new THeapIndicator(r);
+    Heap = new THeapIndicator(HeapIndicatorBounds(GetExtent()));
     Insert(Heap);
   }
 
