@@ -41,12 +41,12 @@ struct TRandom {
 };
 
 const std::string_view kWords[] = {
-    "и"_866,      "в"_866,       "не"_866,     "на"_866,        "он"_866,      "что"_866,
-    "книга"_866,  "читатель"_866, "страница"_866, "глава"_866,   "строка"_866,  "слово"_866,
-    "Москва"_866, "река"_866,    "лес"_866,    "дорога"_866,    "время"_866,   "человек"_866,
-    "сказал"_866, "долго"_866,   "тихо"_866,   "светлый"_866,   "ночью"_866,   "Ёлка"_866,
-    "ёж"_866,     "утро"_866,    "письмо"_866, "вдруг"_866,     "потом"_866,   "снова"_866,
-    "окно"_866,   "город"_866,   "ветер"_866,  "зима"_866,      "весна"_866,   "лето"_866,
+    "и"_866,      "в"_866,        "не"_866,       "на"_866,      "он"_866,     "что"_866,
+    "книга"_866,  "читатель"_866, "страница"_866, "глава"_866,   "строка"_866, "слово"_866,
+    "Москва"_866, "река"_866,     "лес"_866,      "дорога"_866,  "время"_866,  "человек"_866,
+    "сказал"_866, "долго"_866,    "тихо"_866,     "светлый"_866, "ночью"_866,  "Ёлка"_866,
+    "ёж"_866,     "утро"_866,     "письмо"_866,   "вдруг"_866,   "потом"_866,  "снова"_866,
+    "окно"_866,   "город"_866,    "ветер"_866,    "зима"_866,    "весна"_866,  "лето"_866,
 };
 
 // About `size` bytes of lines of Russian words, 0 to 78 bytes each.
@@ -70,7 +70,8 @@ bool WriteBook(const std::string& path, const std::string& block, std::int64_t t
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = true;
-  for (std::int64_t i = 0; i < times && ok; ++i) ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  for (std::int64_t i = 0; i < times && ok; ++i)
+    ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
   return std::fclose(f) == 0 && ok;
 }
 
@@ -87,7 +88,8 @@ bool RegisterBenchChild(const char* mode, TBenchChild child) {
 }
 
 double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 std::int64_t PeakRssKb() {

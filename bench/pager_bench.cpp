@@ -53,9 +53,9 @@ void RunPager(TBench& bench) {
     TPager pager;
     pager.Open(name.file, name.dir, kRows);
     const std::int32_t maxTop = std::max(0, pager.TotalLines() - kRows);
-    const double end = TimeFetch(pager, maxTop);                           // from the top
-    const double home = TimeFetch(pager, 0);                               // from the end
-    const double middle = TimeFetch(pager, pager.TotalLines() / 2);        // from the top
+    const double end = TimeFetch(pager, maxTop);                     // from the top
+    const double home = TimeFetch(pager, 0);                         // from the end
+    const double middle = TimeFetch(pager, pager.TotalLines() / 2);  // from the top
     TimeFetch(pager, maxTop);
     const double bookmark = TimeFetch(pager, pager.TotalLines() / 10 * 3);  // from the end, backwards
     const double slowest = std::max({end, home, middle, bookmark});
@@ -87,11 +87,13 @@ int PagerRss(const std::vector<std::string>& args) {
   if (!pager.Open(name.file, name.dir, kRows)) return 1;
   std::vector<std::string> rows;
   const std::int32_t total = pager.TotalLines();
-  for (std::int32_t line : {std::max(0, total - kRows), 0, total / 2, total / 10 * 3, 0}) pager.FetchLines(line, rows);
+  for (std::int32_t line : {std::max(0, total - kRows), 0, total / 2, total / 10 * 3, 0})
+    pager.FetchLines(line, rows);
   std::printf("%lld\n", static_cast<long long>(PeakRssKb()));
   return 0;
 }
 
-const bool registered = RegisterBenchSection("pager", &RunPager) && RegisterBenchChild("pager_rss", &PagerRss);
+const bool registered =
+    RegisterBenchSection("pager", &RunPager) && RegisterBenchChild("pager_rss", &PagerRss);
 
 }  // namespace

@@ -18,8 +18,9 @@ const std::string_view kAbsent = "Карфаген"_866;
 
 double GrepMs(const std::string& flags, const std::string& path) {
   // grep exits with 1 when nothing matched: that is the expected outcome.
-  const std::vector<std::string> argv = {"sh", "-c", "LC_ALL=C grep " + flags + " -- \"$1\" \"$2\"; test $? -le 1",
-                                         "sh", std::string(kAbsent), path};
+  const std::vector<std::string> argv = {
+      "sh", "-c", "LC_ALL=C grep " + flags + " -- \"$1\" \"$2\"; test $? -le 1", "sh", std::string(kAbsent),
+      path};
   double best = -1;
   for (int i = 0; i < 3; ++i) {
     const double ms = TBench::RunMs(argv);
@@ -42,7 +43,8 @@ void RunSearch(TBench& bench) {
     const char* flags;
     bool caseSensitive;
   };
-  for (const TRun run : {TRun{"search_1g", "grep", "-c", true}, TRun{"search_ci_1g", "grep_ci", "-ci", false}}) {
+  for (const TRun run :
+       {TRun{"search_1g", "grep", "-c", true}, TRun{"search_ci_1g", "grep_ci", "-ci", false}}) {
     const double grep = GrepMs(run.flags, path);
     bool found = false;
     const double ms = BestMs(3, [&] {

@@ -45,7 +45,8 @@ std::vector<std::string> BookLines(const fs::path& corpus) {
   }
   if (lines.empty()) {
     for (int i = 0; i < 5000; ++i)
-      lines.push_back(std::string("Строка книги, в которой много слов и букв, номер "_866) + std::to_string(i));
+      lines.push_back(std::string("Строка книги, в которой много слов и букв, номер "_866) +
+                      std::to_string(i));
   }
   return lines;
 }
@@ -63,8 +64,10 @@ class TText : public TScroller {
       b.MoveChar(0, ' ', colour, Size.X);
       const int n = Delta.Y + y;
       if (n >= 0 && n < static_cast<int>(lines_.size()))
-        b.MoveStr(0, std::string_view(lines_[static_cast<std::size_t>(n)]).substr(0, static_cast<std::size_t>(Size.X)),
-                  colour);
+        b.MoveStr(
+            0,
+            std::string_view(lines_[static_cast<std::size_t>(n)]).substr(0, static_cast<std::size_t>(Size.X)),
+            colour);
       WriteLine(0, y, Size.X, 1, b);
     }
   }
@@ -97,7 +100,8 @@ class TBenchApp : public TApplication {
   }
   TStatusLine* InitStatusLine(TRect r) override {
     r.A.Y = r.B.Y - 1;
-    return new TStatusLine(r, {{0, 0xFFFF,
+    return new TStatusLine(r, {{0,
+                                0xFFFF,
                                 {{"~Alt-X~ Выход"_866, kbAltX, cmQuit},
                                  {"~F3~ Выбор книги"_866, kbF3, 152},
                                  {"~F6~ Следующее"_866, kbF6, cmNext}}}});

@@ -33,7 +33,7 @@ std::string BookDir() {
   Write(dir + "b.txt", "");
   Write(dir + "War and Peace.txt", "War\r\n");
   Write(dir + "\xd0\x9a\xd0\x9d\xd0\x98\xd0\x93\xd0\x90.TXT", "\xd0\x9a\r\n");  // a Cyrillic name
-  mkdir((dir + "SUB.TXT").c_str(), 0700);  // neither is a book
+  mkdir((dir + "SUB.TXT").c_str(), 0700);                                       // neither is a book
   mkfifo((dir + "PIPE.TXT").c_str(), 0600);
   return dir;
 }

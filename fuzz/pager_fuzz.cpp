@@ -35,7 +35,8 @@ std::vector<std::string> NaiveLines(std::string_view text) {
     if (i < text.size() && text[i] == '\n') ++i;
     start = i;
   }
-  if (start < text.size() || lines.empty()) lines.emplace_back(text.substr(start, std::min<std::size_t>(text.size() - start, 255)));
+  if (start < text.size() || lines.empty())
+    lines.emplace_back(text.substr(start, std::min<std::size_t>(text.size() - start, 255)));
   return lines;
 }
 
@@ -118,13 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(pager.TotalLines() == total);
   if (shrinks) {
     const std::size_t keep = opCount > 0 ? opBytes[1] * 16u : 0;
-    if (memory != nullptr) memory->Shrink(keep);
-    else if (truncate(path.c_str(), static_cast<off_t>(std::min(keep, text.size()))) != 0) return 0;
+    if (memory != nullptr)
+      memory->Shrink(keep);
+    else if (truncate(path.c_str(), static_cast<off_t>(std::min(keep, text.size()))) != 0)
+      return 0;
   }
   const bool exact = !shrinks;
 
   auto lineOf = [total](std::uint16_t arg) { return static_cast<std::int32_t>(arg % (total + 10)) - 5; };
-  auto naiveAt = [&](std::int64_t n) { return n >= 0 && n < total ? naive[static_cast<std::size_t>(n)] : std::string(); };
+  auto naiveAt = [&](std::int64_t n) {
+    return n >= 0 && n < total ? naive[static_cast<std::size_t>(n)] : std::string();
+  };
   auto checkWindow = [&] {
     Check(pager.LineCount() >= 1);
     for (int i = 0; i < pager.LineCount(); ++i) {
@@ -178,8 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i <= pager.LineCount(); ++i) {
           const bool before = pager.EndOfText();
           const std::string got = pager.GetLine(i);
-          if (before) Check(got.empty());
-          else if (exact && i < pager.LineCount()) Check(got == naiveAt(std::int64_t{pager.FirstLine()} + i));
+          if (before)
+            Check(got.empty());
+          else if (exact && i < pager.LineCount())
+            Check(got == naiveAt(std::int64_t{pager.FirstLine()} + i));
         }
         break;
       }

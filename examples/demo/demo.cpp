@@ -61,8 +61,10 @@ class TTextView : public TScroller {
       b.MoveChar(0, ' ', colour, Size.X);
       const int n = Delta.Y + y;
       if (n >= 0 && n < static_cast<int>(text_.size()))
-        b.MoveStr(0, std::string_view(text_[static_cast<std::size_t>(n)]).substr(0, static_cast<std::size_t>(Size.X)),
-                  colour);
+        b.MoveStr(
+            0,
+            std::string_view(text_[static_cast<std::size_t>(n)]).substr(0, static_cast<std::size_t>(Size.X)),
+            colour);
       WriteLine(0, y, Size.X, 1, b);
     }
   }
@@ -71,9 +73,14 @@ class TTextView : public TScroller {
     TScroller::HandleEvent(event);
     if (event.What != evKeyDown) return;
     switch (event.KeyDown.KeyCode) {
-      case kbHome: ScrollTo(0, 0); break;
-      case kbEnd: ScrollTo(0, Limit.Y); break;
-      default: return;
+      case kbHome:
+        ScrollTo(0, 0);
+        break;
+      case kbEnd:
+        ScrollTo(0, Limit.Y);
+        break;
+      default:
+        return;
     }
     ClearEvent(event);
   }
@@ -102,22 +109,25 @@ class TDemoApp : public TApplication {
   TView* InitMenuBar(TRect r) override {
     r.B.Y = r.A.Y + 1;
     return new TMenuBar(r, TMenu{
-        NewSubMenu("~Ф~айл"_866, {
-            NewItem("~Н~овое окно"_866, cmNewWindow, kbF4, "F4"),
-            NewItem("~З~акрыть"_866, cmClose, kbAltF3, "Alt-F3"),
-            NewLine(),
-            NewItem("Вы~х~од"_866, cmQuit, kbAltX, "Alt-X"),
-        }),
-        NewSubMenu("~О~кна"_866, {
-            NewItem("~С~ледующее"_866, cmNext, kbF6, "F6"),
-            NewItem("~П~редыдущее"_866, cmPrev, kbShiftF6, "Shift-F6"),
-        }),
-    });
+                               NewSubMenu("~Ф~айл"_866,
+                                          {
+                                              NewItem("~Н~овое окно"_866, cmNewWindow, kbF4, "F4"),
+                                              NewItem("~З~акрыть"_866, cmClose, kbAltF3, "Alt-F3"),
+                                              NewLine(),
+                                              NewItem("Вы~х~од"_866, cmQuit, kbAltX, "Alt-X"),
+                                          }),
+                               NewSubMenu("~О~кна"_866,
+                                          {
+                                              NewItem("~С~ледующее"_866, cmNext, kbF6, "F6"),
+                                              NewItem("~П~редыдущее"_866, cmPrev, kbShiftF6, "Shift-F6"),
+                                          }),
+                           });
   }
 
   TStatusLine* InitStatusLine(TRect r) override {
     r.A.Y = r.B.Y - 1;
-    return new TStatusLine(r, {{0, 0xFFFF,
+    return new TStatusLine(r, {{0,
+                                0xFFFF,
                                 {{"~Alt-X~ Выход"_866, kbAltX, cmQuit},
                                  {"~F4~ Новое окно"_866, kbF4, cmNewWindow},
                                  {"~F6~ Следующее"_866, kbF6, cmNext},

@@ -90,7 +90,8 @@ std::string UsageText() {
 std::string VersionText() { return "KALIPSON 3.0\n"; }
 
 std::string AbsoluteDirectory(std::string_view dir, std::string_view currentDir) {
-  std::string whole = !dir.empty() && dir[0] == '/' ? std::string(dir) : std::string(currentDir) + std::string(dir);
+  std::string whole =
+      !dir.empty() && dir[0] == '/' ? std::string(dir) : std::string(currentDir) + std::string(dir);
   std::vector<std::string> parts;
   std::size_t at = 0;
   while (at <= whole.size()) {
@@ -129,9 +130,8 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
       }
     }
     if (!DirectoryOf(arg).empty()) {
-      // A path (left open by the DOS program, which looked every argument up
-      // in the book directory): the file opens from its own directory, and
-      // is listed when that directory is the book directory.
+      // A path names a book of any directory: it opens from its own
+      // directory, and is listed only when that is the book directory.
       if (!FileExists(arg)) continue;
       const std::string dir = AbsoluteDirectory(DirectoryOf(arg), app.CurrentDir);
       std::optional<TNamedBook> found = FindFile(arg, dir);

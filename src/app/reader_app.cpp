@@ -156,13 +156,26 @@ void TReaderApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
   if (event.What != evCommand) return;
   switch (event.Message.Command) {
-    case cmSelectBook: SelectBookCommand(*this); break;
-    case cmRecentBooks: RecentBooksCommand(*this); break;
-    case cmChangeBookDir: ChangeBookDirCommand(*this); break;
-    case cmClearRecent: ClearRecentCommand(*this); break;
-    case cmOptions: RunOptionsDialog(*this); break;
-    case cmColors: RunColorsDialog(*this); break;
-    default: return;
+    case cmSelectBook:
+      SelectBookCommand(*this);
+      break;
+    case cmRecentBooks:
+      RecentBooksCommand(*this);
+      break;
+    case cmChangeBookDir:
+      ChangeBookDirCommand(*this);
+      break;
+    case cmClearRecent:
+      ClearRecentCommand(*this);
+      break;
+    case cmOptions:
+      RunOptionsDialog(*this);
+      break;
+    case cmColors:
+      RunColorsDialog(*this);
+      break;
+    default:
+      return;
   }
   ClearEvent(event);
 }

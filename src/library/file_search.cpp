@@ -40,7 +40,8 @@ void Fill(TFindData& data, const sys::TFoundEntry& f) {
 
 }  // namespace
 
-std::uint16_t LfnFindFirst(std::string_view pattern, std::uint16_t attr, TFindData& data, std::uint16_t& handle) {
+std::uint16_t LfnFindFirst(std::string_view pattern, std::uint16_t attr, TFindData& data,
+                           std::uint16_t& handle) {
   if (!LongNamesAvailable) return 99;
   auto search = std::make_unique<sys::TDirSearch>();
   sys::TFoundEntry f;

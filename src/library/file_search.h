@@ -38,7 +38,8 @@ struct TFindData {
 // Thin wrappers of the long-name services: 99 at once without them, 0 on
 // success, otherwise a DOS error code (2 no file, 3 no path, 6 bad handle,
 // 18 no more files).
-std::uint16_t LfnFindFirst(std::string_view pattern, std::uint16_t attr, TFindData& data, std::uint16_t& handle);
+std::uint16_t LfnFindFirst(std::string_view pattern, std::uint16_t attr, TFindData& data,
+                           std::uint16_t& handle);
 std::uint16_t LfnFindNext(std::uint16_t handle, TFindData& data);
 std::uint16_t LfnFindClose(std::uint16_t handle);
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-
 inline constexpr std::string_view kStateFileName = "KALIPSON.DAT";
 inline constexpr std::string_view kStateSignature = "KALIPSON v3.0";
 inline constexpr std::size_t kPaletteSize = 135;

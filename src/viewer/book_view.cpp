@@ -19,8 +19,8 @@ constexpr int kLimitColumns = TPager::kMaxLineText;
 }  // namespace
 
 TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,
-                     std::string_view directory, TBookmarkListPtr bookmarks, std::unique_ptr<TBookSource> source,
-                     int windowSize)
+                     std::string_view directory, TBookmarkListPtr bookmarks,
+                     std::unique_ptr<TBookSource> source, int windowSize)
     : TScroller(bounds, nullptr, vScrollBar),
       BookmarkList(bookmarks != nullptr ? std::move(bookmarks) : std::make_shared<TBookmarkList>(10, 10)),
       Pager(windowSize) {
@@ -151,7 +151,8 @@ void TBookView::GoBottom() {
 bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive) {
   const std::int64_t from = std::int64_t{TopLine()} + (fromNext ? 1 : 0);
   TSearchHit hit;
-  const bool found = from < TotalLines() && ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit);
+  const bool found =
+      from < TotalLines() && ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit);
   if (found) {
     FoundLine = hit.Line;
     MatchPos = hit.Pos;
@@ -248,13 +249,26 @@ void TBookView::HandleEvent(TEvent& event) {
       const int arrow = VScrollBar != nullptr ? VScrollBar->ArStep : 1;
       const int page = VScrollBar != nullptr ? VScrollBar->PgStep : std::max(1, Size.Y - 1);
       switch (event.KeyDown.KeyCode) {
-        case kbUp: StepUp(arrow); break;
-        case kbDown: StepDown(arrow); break;
-        case kbPgUp: StepUp(page); break;
-        case kbPgDn: StepDown(page); break;
-        case kbHome: GoTop(); break;
-        case kbEnd: GoBottom(); break;
-        default: return;  // not a reading key: left for others, commands untouched
+        case kbUp:
+          StepUp(arrow);
+          break;
+        case kbDown:
+          StepDown(arrow);
+          break;
+        case kbPgUp:
+          StepUp(page);
+          break;
+        case kbPgDn:
+          StepDown(page);
+          break;
+        case kbHome:
+          GoTop();
+          break;
+        case kbEnd:
+          GoBottom();
+          break;
+        default:
+          return;  // not a reading key: left for others, commands untouched
       }
       ClearEvent(event);
       DrawFlag = false;
@@ -263,17 +277,40 @@ void TBookView::HandleEvent(TEvent& event) {
     }
     case evCommand:
       switch (event.Message.Command) {
-        case cmNewBookmark: ClearEvent(event); NewBookmark(*this); break;
-        case cmBookmarkList: ClearEvent(event); ShowBookmarkList(*this); break;
-        case cmCurrentBookmark: ClearEvent(event); ShowCurrentBookmark(*this); break;
-        case cmFindText: ClearEvent(event); FindText(); break;
-        case cmFindAgain: ClearEvent(event); FindAgain(); break;
-        case cmBack: ClearEvent(event); Back(); break;
-        case cmGoToLine: ClearEvent(event); GoToLine(); break;
-        default: break;
+        case cmNewBookmark:
+          ClearEvent(event);
+          NewBookmark(*this);
+          break;
+        case cmBookmarkList:
+          ClearEvent(event);
+          ShowBookmarkList(*this);
+          break;
+        case cmCurrentBookmark:
+          ClearEvent(event);
+          ShowCurrentBookmark(*this);
+          break;
+        case cmFindText:
+          ClearEvent(event);
+          FindText();
+          break;
+        case cmFindAgain:
+          ClearEvent(event);
+          FindAgain();
+          break;
+        case cmBack:
+          ClearEvent(event);
+          Back();
+          break;
+        case cmGoToLine:
+          ClearEvent(event);
+          GoToLine();
+          break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   UpdateCommands();
 }

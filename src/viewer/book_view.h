@@ -23,9 +23,9 @@ class TBookView : public TScroller, public TBookmarkTarget {
   // Opens directory + fileName (or `source`, when given, under those names)
   // through a pager of windowSize bytes. A null list gives the book an empty
   // one of its own. Check Valid(cmValid) before inserting the view.
-  TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName, std::string_view directory,
-            TBookmarkListPtr bookmarks, std::unique_ptr<TBookSource> source = nullptr,
-            int windowSize = TPager::kDefaultWindow);
+  TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,
+            std::string_view directory, TBookmarkListPtr bookmarks,
+            std::unique_ptr<TBookSource> source = nullptr, int windowSize = TPager::kDefaultWindow);
   // Remembers the book when it was shown (RememberOnClose), then closes it.
   ~TBookView() override;
 

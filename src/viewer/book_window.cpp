@@ -32,7 +32,8 @@ TBookWindow::TBookWindow(const TRect& bounds, std::string_view fileName, std::st
   Insert(HistoryIndicator);
   TRect interior = GetExtent();
   interior.Grow(-1, -1);
-  View = new TBookView(interior, bar, FileName, Directory, std::move(bookmarks), std::move(source), windowSize);
+  View =
+      new TBookView(interior, bar, FileName, Directory, std::move(bookmarks), std::move(source), windowSize);
   if (!View->Valid(cmValid)) return;
   LineIndicator->View = View;
   HistoryIndicator->View = View;
@@ -61,10 +62,18 @@ bool TBookWindow::Valid(std::uint16_t command) {
   if (error != 0) {
     std::string text;
     switch (error) {
-      case 2: text = FormatText("Не могу найти файл %s"_866, {std::string_view(FileName)}); break;
-      case 4: text = "Слишком много открытых файлов"_866; break;
-      case 5: text = FormatText("Нет доступа к файлу %s"_866, {std::string_view(FileName)}); break;
-      case kTooManyLinesError: text = FormatText(kTooManyLinesText, {std::string_view(FileName)}); break;
+      case 2:
+        text = FormatText("Не могу найти файл %s"_866, {std::string_view(FileName)});
+        break;
+      case 4:
+        text = "Слишком много открытых файлов"_866;
+        break;
+      case 5:
+        text = FormatText("Нет доступа к файлу %s"_866, {std::string_view(FileName)});
+        break;
+      case kTooManyLinesError:
+        text = FormatText(kTooManyLinesText, {std::string_view(FileName)});
+        break;
       default:
         text = FormatText("Ошибка %d при открытии файла"_866, {static_cast<long long>(error)});
         break;

@@ -132,9 +132,9 @@ bool TPager::Allocate() {
   const int starts = windowSize_ + 1;
   // A gap follows 255 bytes of text, so a window holds few of them.
   gapCapacity_ = windowSize_ / kMaxLineText + 2;
-  const auto tableBytes = static_cast<std::int64_t>(starts * sizeof(std::uint16_t) + gapCapacity_ * sizeof(TGap) +
-                                                    kMaxCheckpoints * sizeof(TCheckpoint) +
-                                                    kMaxLongLines * sizeof(TLongLine));
+  const auto tableBytes =
+      static_cast<std::int64_t>(starts * sizeof(std::uint16_t) + gapCapacity_ * sizeof(TGap) +
+                                kMaxCheckpoints * sizeof(TCheckpoint) + kMaxLongLines * sizeof(TLongLine));
   if (sys::HeapLargestBlock() < tableBytes) {
     memError_ = 2;
     return false;
@@ -374,7 +374,8 @@ int TPager::CompactComplete(int from, int to) {
   char* buf = textBuf_.get();
   // The gaps of the kept part wait at the end of the table.
   const int older = gapCount_;
-  std::memmove(gaps_.get() + (gapCapacity_ - older), gaps_.get(), static_cast<std::size_t>(older) * sizeof(TGap));
+  std::memmove(gaps_.get() + (gapCapacity_ - older), gaps_.get(),
+               static_cast<std::size_t>(older) * sizeof(TGap));
   gapCount_ = 0;
   int r = from;
   int w = from;
@@ -390,7 +391,7 @@ int TPager::CompactComplete(int from, int to) {
       gaps_[gapCount_++] = TGap{w, len - shown};
     }
     r = lineEnd;
-    if (r < to) buf[w++] = buf[r++];                        // CR
+    if (r < to) buf[w++] = buf[r++];                                        // CR
     if (r < to && buf[r] == kLF && buf[r - 1] == kCR) buf[w++] = buf[r++];  // its LF
   }
   const int removed = to - w;
@@ -582,7 +583,9 @@ void TPager::LongLineBefore(std::int64_t lineEndOffset) {
 void TPager::MoveTo(std::int32_t line) {
   if (!textBuf_ || ioError_ != 0 || totalLines_ <= 0) return;
   line = std::clamp<std::int32_t>(line, 0, totalLines_ - 1);
-  auto past = [this, line] { return static_cast<std::int64_t>(line) >= std::int64_t{firstLine_} + lineCount_; };
+  auto past = [this, line] {
+    return static_cast<std::int64_t>(line) >= std::int64_t{firstLine_} + lineCount_;
+  };
   // Farther than this, a jump from a checkpoint is cheaper than sliding.
   const std::int64_t far = 2 * std::int64_t{windowSize_};
   if (line < firstLine_) {

@@ -17,7 +17,8 @@ void FoldCp866(const char* from, std::size_t n, char* to) {
   // bytes at a time: a..z and а..п move down by 32, р..я by 80.
   for (std::size_t k = 0; k < n; ++k) {
     const auto b = static_cast<unsigned char>(from[k]);
-    unsigned char d = (static_cast<unsigned char>(b - 'a') < 26 || static_cast<unsigned char>(b - 0xA0) < 16) ? 32 : 0;
+    unsigned char d =
+        (static_cast<unsigned char>(b - 'a') < 26 || static_cast<unsigned char>(b - 0xA0) < 16) ? 32 : 0;
     if (static_cast<unsigned char>(b - 0xE0) < 16) d = 80;
     to[k] = static_cast<char>(static_cast<unsigned char>(b - d));
   }
@@ -34,14 +35,17 @@ class TNeedle {
     std::size_t counts[256] = {};
     for (char c : sample) ++counts[static_cast<unsigned char>(c)];
     for (std::size_t i = 1; i < pattern.size(); ++i)
-      if (counts[static_cast<unsigned char>(pattern[i])] < counts[static_cast<unsigned char>(pattern[rare_])]) rare_ = i;
+      if (counts[static_cast<unsigned char>(pattern[i])] < counts[static_cast<unsigned char>(pattern[rare_])])
+        rare_ = i;
   }
 
   // The first occurrence in [from, end), or nullptr.
   const char* Find(const char* from, const char* end) {
     const std::size_t len = pattern_.size();
     if (end - from < static_cast<std::ptrdiff_t>(len)) return nullptr;
-    if (byMemmem_) return static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from), pattern_.data(), len));
+    if (byMemmem_)
+      return static_cast<const char*>(
+          memmem(from, static_cast<std::size_t>(end - from), pattern_.data(), len));
     const char rareByte = pattern_[rare_];
     const char* last = end - len;  // the last possible start
     const char* at = from;

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "platform/screen/geometry.h"
-#include "platform/views/data_record.h"
 #include "platform/sys/cp866.h"
+#include "platform/views/data_record.h"
 
 class TDialog;
 class TPager;

@@ -39,7 +39,8 @@ inline std::string Lines(std::string_view name, int count) {
 
 // One step of a script: text typed (UTF-8), then keys.
 struct TStep {
-  TStep(std::initializer_list<std::uint16_t> keys, std::string text = {}) : Keys(keys), Text(std::move(text)) {}
+  TStep(std::initializer_list<std::uint16_t> keys, std::string text = {})
+      : Keys(keys), Text(std::move(text)) {}
   std::vector<std::uint16_t> Keys;
   std::string Text;
 };

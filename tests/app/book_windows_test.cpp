@@ -119,15 +119,16 @@ TEST_P(ReopenTest, OpensUpToTheCountInListOrder) {
   EXPECT_EQ(WindowFiles(), c.Opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReopenTest,
-    testing::Values(TReopenCase{"all", 3, false, false, {"A.TXT", "B.TXT", "C.TXT"}},
-                    TReopenCase{"fewer", 2, false, false, {"A.TXT", "B.TXT"}},
-                    TReopenCase{"none", 0, false, false, {}},
-                    TReopenCase{"single", 3, true, false, {"A.TXT"}},
-                    TReopenCase{"gone_skipped", 2, false, true, {"B.TXT", "C.TXT"}},
-                    TReopenCase{"gone_single", 3, true, true, {"B.TXT"}}),
-    [](const testing::TestParamInfo<TReopenCase>& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReopenTest,
+                         testing::Values(TReopenCase{"all", 3, false, false, {"A.TXT", "B.TXT", "C.TXT"}},
+                                         TReopenCase{"fewer", 2, false, false, {"A.TXT", "B.TXT"}},
+                                         TReopenCase{"none", 0, false, false, {}},
+                                         TReopenCase{"single", 3, true, false, {"A.TXT"}},
+                                         TReopenCase{"gone_skipped", 2, false, true, {"B.TXT", "C.TXT"}},
+                                         TReopenCase{"gone_single", 3, true, true, {"B.TXT"}}),
+                         [](const testing::TestParamInfo<TReopenCase>& p) {
+                           return std::string(p.param.Name);
+                         });
 
 TEST_F(BookWindowsTest, AListedBookIsReopenedFromItsOwnDirectory) {
   // The record names another directory; a same-named book is listed here.

@@ -112,11 +112,17 @@ TEST_F(HelpTest, HelpButtonsLeaveTheirDialogsOpenAndTheCommandGoesOn) {
   };
   const Case cases[] = {
       // Clicked: the options dialog's button at dialog (38, 8) on the desktop's (12, 5).
-      {"options", [&] { term.PushClick(TPoint{12 + 39, 1 + 5 + 8}); },
+      {"options",
+       [&] {
+         term.PushClick(TPoint{12 + 39, 1 + 5 + 8});
+       },
        [&] { return RunOptionsDialog(*app, settings); }, hcOptions},
       // Alt with the key that carries "?"; the focused input line would take a plain "?".
       {"search", [&] { term.PushKey(kbAltSlash); },
-       [&] { return app->ExecuteDialog(MakeSearchDialog(TPoint{78, 21}), nullptr); }, hcFind},
+       [&] {
+         return app->ExecuteDialog(MakeSearchDialog(TPoint{78, 21}), nullptr);
+       },
+       hcFind},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,7 +71,8 @@ TEST_F(ReaderScreenTest, TheStatusLineFollowsTheFocusedView) {
   Start();
   app->Idle();
   app->Redraw();
-  EXPECT_EQ(app->Screen.RowUtf8(24).substr(0, std::string(" F1 Справка  Alt-X Выход  Ctrl-F4 Закрыть  F3 Выбор книги").size()),
+  EXPECT_EQ(app->Screen.RowUtf8(24).substr(
+                0, std::string(" F1 Справка  Alt-X Выход  Ctrl-F4 Закрыть  F3 Выбор книги").size()),
             " F1 Справка  Alt-X Выход  Ctrl-F4 Закрыть  F3 Выбор книги");
   OpenListed("A.TXT");
   app->Idle();
@@ -96,7 +97,8 @@ TEST(ReaderStatusLine, DefinitionsByContext) {
     std::uint16_t Ctx;
     std::size_t Items;  // 0: no definition
   };
-  for (const TCase& c : {TCase{0, 5}, TCase{hcFind, 2}, TCase{99, 2}, TCase{hcBookWindow, 5}, TCase{101, 0}}) {
+  for (const TCase& c :
+       {TCase{0, 5}, TCase{hcFind, 2}, TCase{99, 2}, TCase{hcBookWindow, 5}, TCase{101, 0}}) {
     const TStatusDef* def = line.FindDef(c.Ctx);
     EXPECT_EQ(def == nullptr ? 0 : def->Items.size(), c.Items) << c.Ctx;
   }
@@ -130,7 +132,8 @@ TEST_F(ReaderScreenTest, TheMenuBarAndTheIndicatorsShareTheTopRow) {
   Start();
   app->Redraw();
   const std::string top = app->Screen.RowUtf8(0);
-  EXPECT_EQ(top.substr(0, std::string("  Книги  Правка  Настройки  Окна").size()), "  Книги  Правка  Настройки  Окна");
+  EXPECT_EQ(top.substr(0, std::string("  Книги  Правка  Настройки  Окна").size()),
+            "  Книги  Правка  Настройки  Окна");
   EXPECT_EQ(app->ClockIndicator->GetBounds(), TRect(71, 0, 80, 1));
   EXPECT_EQ(app->HeapIndicator->GetBounds(), TRect(70, 24, 80, 25));
 }

@@ -137,9 +137,9 @@ TEST_F(ReaderAppTest, ATerminationRequestEndsAsQuitDoes) {
 // Which of the commands the idle hook looks after are enabled.
 std::string Enabled() {
   std::string s;
-  for (std::uint16_t c : std::initializer_list<std::uint16_t>{cmClose, cmNext, cmPrev, cmNewBookmark, cmBookmarkList,
-                                                              cmFindText, cmFindAgain, cmCurrentBookmark, cmBack,
-                                                              cmGoToLine, cmRecentBooks, cmClearRecent})
+  for (std::uint16_t c : std::initializer_list<std::uint16_t>{
+           cmClose, cmNext, cmPrev, cmNewBookmark, cmBookmarkList, cmFindText, cmFindAgain, cmCurrentBookmark,
+           cmBack, cmGoToLine, cmRecentBooks, cmClearRecent})
     s += TView::CommandEnabled(c) ? '+' : '-';
   return s;
 }
@@ -149,7 +149,14 @@ TEST_F(ReaderAppTest, TheIdleHookEnablesByWindowsAndRememberedBooks) {
   Start();
   //            4  7  8  156 157 158 159 161 162 163 151 160
   app->Idle();
-  EXPECT_EQ(Enabled(), "--" "-" "----" "-" "++" "--") << "empty desktop, nothing remembered";
+  EXPECT_EQ(Enabled(),
+            "--"
+            "-"
+            "----"
+            "-"
+            "++"
+            "--")
+      << "empty desktop, nothing remembered";
   OpenListed("A.TXT");
   app->Idle();
   EXPECT_EQ(Enabled().substr(0, 2), "++");
@@ -157,7 +164,14 @@ TEST_F(ReaderAppTest, TheIdleHookEnablesByWindowsAndRememberedBooks) {
   EXPECT_EQ(Enabled().substr(8, 4), "++--");
   Close(Windows()[0]);
   app->Idle();
-  EXPECT_EQ(Enabled(), "--" "-" "----" "-" "++" "++") << "the closed book is remembered";
+  EXPECT_EQ(Enabled(),
+            "--"
+            "-"
+            "----"
+            "-"
+            "++"
+            "++")
+      << "the closed book is remembered";
 
   TView::EnableCommand(cmPrev);
   app->Idle();
@@ -188,7 +202,8 @@ TEST_F(ReaderAppTest, ChangingTheDirectoryReopensTheBooksFromTheirOwn) {
   EXPECT_EQ(Windows()[0]->Directory, Lib());
   EXPECT_EQ(Windows()[0]->View->TopLine(), 7);
   app.reset();
-  EXPECT_EQ(sys::GetCurrentDir(), dir.Of("other") + "/") << "the chosen directory stays current after the end";
+  EXPECT_EQ(sys::GetCurrentDir(), dir.Of("other") + "/")
+      << "the chosen directory stays current after the end";
 }
 
 TEST_F(ReaderAppTest, ChangingToTheSameDirectoryReopensTheBooksAndRebuildsTheListing) {

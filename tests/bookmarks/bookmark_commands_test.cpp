@@ -10,8 +10,8 @@
 
 #include "app/commands.h"
 #include "bookmark_fixture.h"
-#include "viewer/dialog_controls.h"
 #include "platform/screen/keys.h"
+#include "viewer/dialog_controls.h"
 
 namespace {
 

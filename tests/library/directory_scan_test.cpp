@@ -61,7 +61,10 @@ TEST_F(Scan, MaskLists) {
   Put("A.TXT", "a");
   Put("B.DOC", "b");
   Put("C.BBS", "");
-  struct { std::string masks; std::vector<std::string> names; } cases[] = {
+  struct {
+    std::string masks;
+    std::vector<std::string> names;
+  } cases[] = {
       {"*.TXT;;*.DOC;", {"A.TXT", "B.DOC"}},
       {"*.TXT;*.*", {"A.TXT", "B.DOC", "C.BBS"}},  // each file once
       {";;", {}},
@@ -95,23 +98,23 @@ TEST_F(Scan, DescriptionFileLines) {
   Put("LEAD.TXT", "lead text");
   Put("LONGER.TXT", "long text");
   std::string longLine(260, 'x');
-  Put("DESCRIPT.ION",
-      std::string("WAR.TXT   A novel in four volumes\r\n"
-                  "war.txt second line for the same file\r\n") +
-          std::string("книга.txt Книга о книгах\r\n"_866) +
-          std::string("\r\n"
-                  "   \t \r\n"
-                  "EMPTY.TXT\r\n"
-                  "EMPTY.TXT    \r\n"
-                  "  LEAD.TXT Starts with blanks\r\n"
-                  "NOSUCH.TXT nothing\r\n"
-                  "PEACE.TXT\tTabbed\n"
-                  "TOOLONGANAME.TXT beyond twelve\r\n") +
-          longLine + " LONGER.TXT taken from the skipped rest\r\n" + "LONGER.TXT right one\r");
+  Put("DESCRIPT.ION", std::string("WAR.TXT   A novel in four volumes\r\n"
+                                  "war.txt second line for the same file\r\n") +
+                          std::string("книга.txt Книга о книгах\r\n"_866) +
+                          std::string("\r\n"
+                                      "   \t \r\n"
+                                      "EMPTY.TXT\r\n"
+                                      "EMPTY.TXT    \r\n"
+                                      "  LEAD.TXT Starts with blanks\r\n"
+                                      "NOSUCH.TXT nothing\r\n"
+                                      "PEACE.TXT\tTabbed\n"
+                                      "TOOLONGANAME.TXT beyond twelve\r\n") +
+                          longLine + " LONGER.TXT taken from the skipped rest\r\n" +
+                          "LONGER.TXT right one\r");
   TListing want = {
       {"WAR.TXT", "A novel in four volumes"},
       {std::string("КНИГА.TXT"_866), std::string("Книга о книгах"_866)},
-      {"EMPTY.TXT", "empty text" + kSep},  // name only: the book's text
+      {"EMPTY.TXT", "empty text" + kSep},     // name only: the book's text
       {"LEAD.TXT", "XT Starts with blanks"},  // loses 8 characters from the start
       {"PEACE.TXT", "Tabbed"},
       {"LONGER.TXT", "right one"},
@@ -128,8 +131,8 @@ TEST_F(Scan, PrecedenceAcrossSources) {
   Put("A.BBS", "WAR.TXT From A\r\nWARAND~1.TXT Not the long name\r\n");
   Put("DESCRIPT.ION", "WAR.TXT Second\r\nPEACE.TXT Second\r\nANNA.TXT Second\r\n");
   TListing want = {
-      {"WAR.TXT", "From A"},        // the first .BBS the search gives
-      {"PEACE.TXT", "From B"},      // the first mask beats DESCRIPT.ION
+      {"WAR.TXT", "From A"},    // the first .BBS the search gives
+      {"PEACE.TXT", "From B"},  // the first mask beats DESCRIPT.ION
       {"ANNA.TXT", "Second"},
       {"WARAND~1.TXT", "War and Peace.txt"},  // the long name beats every file
   };
@@ -145,7 +148,9 @@ TEST_F(Scan, PrecedenceAcrossSources) {
   // No description files: the books' own text.
   FileList.FreeAll();
   settings.DescriptionMasks = ";";
-  want = {{"WAR.TXT", "war text" + kSep}, {"PEACE.TXT", "peace text" + kSep}, {"ANNA.TXT", "anna text" + kSep},
+  want = {{"WAR.TXT", "war text" + kSep},
+          {"PEACE.TXT", "peace text" + kSep},
+          {"ANNA.TXT", "anna text" + kSep},
           {"WARAND~1.TXT", "War and Peace.txt"}};
   EXPECT_EQ(Run(), want);
 }
@@ -161,7 +166,8 @@ TEST_F(Scan, LongNamesOnAndOff) {
   settings.UseLongNames = false;
   for (const auto& e : FileList) ClearDescription(*e);
   ReadDescriptions(settings);
-  EXPECT_EQ(Listing(), (TListing{{"WARAND~1.TXT", std::string("Роман"_866)}, {"WAR.TXT", "lower case" + kSep}}));
+  EXPECT_EQ(Listing(),
+            (TListing{{"WARAND~1.TXT", std::string("Роман"_866)}, {"WAR.TXT", "lower case" + kSep}}));
 
   // Switched on again: the long name comes only with the next full scan.
   settings.UseLongNames = true;
@@ -179,7 +185,10 @@ TEST_F(Scan, LongNamesOnAndOff) {
 
 TEST_F(Scan, TextOfTheBook) {
   std::string longLine(100, 'L');
-  struct { std::string text; std::string description; } cases[] = {
+  struct {
+    std::string text;
+    std::string description;
+  } cases[] = {
       {"TITLE\r\n\r\nPART ONE\r\n", "TITLE" + kSep + "PART ONE" + kSep},
       {"TITLE\n\nPART ONE", "TITLE" + kSep + "PART ONE" + kSep},
       {"TITLE\r\rPART ONE\r", "TITLE" + kSep + "PART ONE" + kSep},
@@ -304,8 +313,9 @@ TEST_F(Scan, RealCorpus) {
   // line for the same file fills it.
   EXPECT_EQ(got["FORTUNES.TXT"], std::string("Второе описание, которое не должно победить"_866));
   // Not in the description file: its own first lines.
-  EXPECT_EQ(got["KNOWLEDG.TXT"],
-            std::string("Знание - сила. ■ -- Ф.Бэкон ■ % ■ Знание - орудие, а не цель. ■ -- Л.Н.Толстой ■"_866));
+  EXPECT_EQ(
+      got["KNOWLEDG.TXT"],
+      std::string("Знание - сила. ■ -- Ф.Бэкон ■ % ■ Знание - орудие, а не цель. ■ -- Л.Н.Толстой ■"_866));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class FileSearch : public ::testing::Test {
     TFileSearch search(dir.Dir() + mask, attr);
     std::uint16_t r = search.FindFirst();
     if (first != nullptr) *first = r;
-    for (; r == 0; r = search.FindNext()) out.push_back({search.ShortName, search.LongName, search.Attr, search.Size});
+    for (; r == 0; r = search.FindNext())
+      out.push_back({search.ShortName, search.LongName, search.Attr, search.Size});
     return out;
   }
   TScratchDir dir;

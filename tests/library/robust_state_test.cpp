@@ -129,7 +129,9 @@ TEST_F(RobustStateTest, AStateFileThatIsAFifoNeverBlocks) {
 TEST_F(RobustStateTest, TenThousandBooksAndTenThousandBookmarksSurviveSaveAndLoad) {
   RecentLimit = 10000;
   settings_.RecentLimit = 10000;
-  auto nameOf = [](int i) { return std::string("Закладка "_866) + std::to_string(i) + std::string(200, 'x'); };
+  auto nameOf = [](int i) {
+    return std::string("Закладка "_866) + std::to_string(i) + std::string(200, 'x');
+  };
   auto marks = std::make_shared<TBookmarkList>();
   for (int i = 0; i < 10000; ++i) marks->Insert(std::make_unique<TBookmark>(i * 3, nameOf(i)));
   for (int i = 0; i < 10000; ++i) RememberBook("B" + std::to_string(i) + ".TXT", "/b/", "", i, nullptr);

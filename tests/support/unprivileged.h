@@ -39,10 +39,10 @@ struct TRun {
 // At the call site, after Run: skips the test, with the reason, when the
 // check could not be run as another user.
 #define KP_SKIP_WHEN_NO_OTHER_USER(run) \
-  do {                                    \
-    if ((run).Unavailable) {              \
-      GTEST_SKIP() << (run).Error;        \
-    }                                     \
+  do {                                  \
+    if ((run).Unavailable) {            \
+      GTEST_SKIP() << (run).Error;      \
+    }                                   \
   } while (false)
 
 namespace detail {
@@ -95,7 +95,8 @@ inline std::string HandOver(const std::string& path) {
   if (!fs::is_directory(fs::symlink_status(path, ec))) return {};
   for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
-    if (::lchown(it->path().c_str(), kUser, kGroup) != 0) return Failed(("lchown " + it->path().string()).c_str());
+    if (::lchown(it->path().c_str(), kUser, kGroup) != 0)
+      return Failed(("lchown " + it->path().string()).c_str());
   return ec ? "listing " + path + ": " + ec.message() : std::string();
 }
 
@@ -183,7 +184,8 @@ TRun Run(const std::vector<std::string>& handOver, F check) {
   std::vector<std::string> parts;
   if (WIFSIGNALED(status)) {
     run.Error = "the unprivileged child died of signal " + std::to_string(WTERMSIG(status));
-  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !detail::Unpack(data, parts) || parts.empty()) {
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !detail::Unpack(data, parts) ||
+             parts.empty()) {
     run.Error = "the unprivileged child sent back no result";
   } else {
     run.Error = std::move(parts.front());

@@ -65,16 +65,11 @@ struct TKeyCase {
 TEST_F(BookViewTest, ReadingKeysMoveWithinTheLimitsAndOnlyHomeAndEndPush) {
   // 1000 lines in 21 rows: MaxTop 979, a page is 20 lines.
   const TKeyCase cases[] = {
-      {"Down", 10, kbDown, 11, false},
-      {"Up", 10, kbUp, 9, false},
-      {"Up at the top", 0, kbUp, 0, false},
-      {"Down at MaxTop", 979, kbDown, 979, false},
-      {"PgDn", 10, kbPgDn, 30, false},
-      {"PgDn from MaxTop - 1", 978, kbPgDn, 979, false},
-      {"PgUp from 3", 3, kbPgUp, 0, false},
-      {"Home", 500, kbHome, 0, true},
-      {"Home at the top", 0, kbHome, 0, false},
-      {"End", 500, kbEnd, 979, true},
+      {"Down", 10, kbDown, 11, false},           {"Up", 10, kbUp, 9, false},
+      {"Up at the top", 0, kbUp, 0, false},      {"Down at MaxTop", 979, kbDown, 979, false},
+      {"PgDn", 10, kbPgDn, 30, false},           {"PgDn from MaxTop - 1", 978, kbPgDn, 979, false},
+      {"PgUp from 3", 3, kbPgUp, 0, false},      {"Home", 500, kbHome, 0, true},
+      {"Home at the top", 0, kbHome, 0, false},  {"End", 500, kbEnd, 979, true},
       {"End at MaxTop", 979, kbEnd, 979, false},
   };
   TBookWindow* w = Open("K.TXT", NumberedBook(1000));
@@ -268,7 +263,7 @@ TEST_F(BookViewBookmarkTest, BackAfterAJumpFromTheListReturnsToThePlaceSavedBefo
   TBookWindow* w = Open("M.TXT", NumberedBook(200), 0, Marks({150}));
   ASSERT_NE(w, nullptr);
   w->View->ScrollToLine(40);
-  Key(w, kbHome);  // pushes 40
+  Key(w, kbHome);         // pushes 40
   term.PushKey(kbEnter);  // chooses the first (only) bookmark
   Command(w, cmBookmarkList);
   EXPECT_EQ(w->View->TopLine(), 150);

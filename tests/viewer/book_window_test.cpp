@@ -62,7 +62,8 @@ TEST_F(BookWindowTest, OtherOpenErrorsHaveTheirOwnMessages) {
     source->failFrom = 0;
     source->failCode = c.code;
     std::string screen = WithMessage(term, app, [&] {
-      auto* w = new TBookWindow(TRect(0, 0, 80, 23), "BOOK.TXT", dir.Dir(), "", 0, nullptr, 1, std::move(source));
+      auto* w =
+          new TBookWindow(TRect(0, 0, 80, 23), "BOOK.TXT", dir.Dir(), "", 0, nullptr, 1, std::move(source));
       EXPECT_FALSE(w->Valid(cmValid));
       delete w;
     });

@@ -24,7 +24,8 @@ std::vector<std::string> NaiveLines(std::string_view s) {
   std::size_t start = 0;
   for (;;) {
     std::size_t cr = s.find(CR, start);
-    std::string_view line = s.substr(start, cr == std::string_view::npos ? std::string_view::npos : cr - start);
+    std::string_view line =
+        s.substr(start, cr == std::string_view::npos ? std::string_view::npos : cr - start);
     lines.emplace_back(line.substr(0, 255));
     if (cr == std::string_view::npos) break;
     std::size_t p = cr + 1;
@@ -35,7 +36,9 @@ std::vector<std::string> NaiveLines(std::string_view s) {
   return lines;
 }
 
-std::unique_ptr<TMemorySource> Memory(std::string data) { return std::make_unique<TMemorySource>(std::move(data)); }
+std::unique_ptr<TMemorySource> Memory(std::string data) {
+  return std::make_unique<TMemorySource>(std::move(data));
+}
 
 // Every line the window holds is the line of the book with that number.
 void ExpectWindowMatches(const TPager& pager, const std::vector<std::string>& lines) {
@@ -59,7 +62,8 @@ void ExpectPage(TPager& pager, std::int32_t top, const std::vector<std::string>&
   ASSERT_EQ(page.size(), static_cast<std::size_t>(pager.PageRows()));
   for (int r = 0; r < pager.PageRows(); ++r) {
     const std::int64_t n = std::int64_t{top} + r;
-    const std::string want = n >= 0 && n < static_cast<std::int64_t>(lines.size()) ? lines[static_cast<std::size_t>(n)] : "";
+    const std::string want =
+        n >= 0 && n < static_cast<std::int64_t>(lines.size()) ? lines[static_cast<std::size_t>(n)] : "";
     ASSERT_EQ(page[static_cast<std::size_t>(r)], want) << "row " << r << " of top line " << top;
   }
 }
@@ -146,11 +150,16 @@ std::string RandomBook(std::mt19937& rng, int windowSize) {
   for (int i = 0; i < lines; ++i) {
     int len;
     const int kind = pick(0, 99);
-    if (kind < 15) len = 0;
-    else if (kind < 75) len = pick(1, 80);
-    else if (kind < 90) len = pick(250, 260);
-    else if (kind < 97) len = pick(261, 2 * windowSize);
-    else len = pick(windowSize, 3 * windowSize);
+    if (kind < 15)
+      len = 0;
+    else if (kind < 75)
+      len = pick(1, 80);
+    else if (kind < 90)
+      len = pick(250, 260);
+    else if (kind < 97)
+      len = pick(261, 2 * windowSize);
+    else
+      len = pick(windowSize, 3 * windowSize);
     for (int j = 0; j < len; ++j) {
       const int c = pick(0, 40);
       s += c == 0 ? LF : static_cast<char>(pick(32, 255));
@@ -231,18 +240,22 @@ TEST(Pager, LinesLongerThanTheWindowOpenAndScroll) {
     std::string text;
   } cases[] = {
       {"one line, no break", std::string(20 * window, 'a')},
-      {"no CR, only LF", [] {
+      {"no CR, only LF",
+       [] {
          std::string s;
          for (int i = 0; i < 3000; ++i) s += "abc\n";
          return s;
        }()},
-      {"long lines between short ones", [] {
+      {"long lines between short ones",
+       [] {
          std::string s;
-         for (int i = 0; i < 50; ++i) s += "short " + std::to_string(i) + "\r\n" + std::string(5000, 'L') + "\r\n";
+         for (int i = 0; i < 50; ++i)
+           s += "short " + std::to_string(i) + "\r\n" + std::string(5000, 'L') + "\r\n";
          return s;
        }()},
       {"CR only", std::string(5000, CR)},
-      {"empty lines", [] {
+      {"empty lines",
+       [] {
          std::string s;
          for (int i = 0; i < 5000; ++i) s += "\r\n";
          return s;
@@ -429,7 +442,8 @@ TEST(Pager, BooksBeyondTwoGigabytesOpenAndJumpCheaply) {
     block += std::to_string(i % 10) + "\r\n";
   }
   const auto perBlock = static_cast<std::int64_t>(NaiveLines(block).size());
-  const std::int64_t times = ((std::int64_t{1} << 31) + (std::int64_t{1} << 26)) / static_cast<std::int64_t>(block.size());
+  const std::int64_t times =
+      ((std::int64_t{1} << 31) + (std::int64_t{1} << 26)) / static_cast<std::int64_t>(block.size());
   std::int64_t bytesRead = 0;
   auto source = std::make_unique<TRepeatSource>(block, times, std::string("последняя"_866));
   source->bytesRead = &bytesRead;
@@ -448,7 +462,8 @@ TEST(Pager, BooksBeyondTwoGigabytesOpenAndJumpCheaply) {
     std::vector<std::string> page;
     pager.FetchLines(top, page);
     EXPECT_LT(bytesRead, 16 * TPager::kDefaultWindow) << "jump to " << top;
-    for (int r = 0; r < 25; ++r) ASSERT_EQ(page[static_cast<std::size_t>(r)], lineOf(top + r)) << top << "+" << r;
+    for (int r = 0; r < 25; ++r)
+      ASSERT_EQ(page[static_cast<std::size_t>(r)], lineOf(top + r)) << top << "+" << r;
   }
 }
 
@@ -469,7 +484,8 @@ TEST(Pager, CorpusBooksReadLikeTheNaiveSplit) {
     const std::int32_t total = pager.TotalLines();
     for (std::int32_t top = 0; top < total; top += 22) ASSERT_NO_FATAL_FAILURE(ExpectPage(pager, top, lines));
     for (int i = 0; i < 50; ++i)
-      ASSERT_NO_FATAL_FAILURE(ExpectPage(pager, std::uniform_int_distribution<std::int32_t>(0, total - 1)(rng), lines));
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectPage(pager, std::uniform_int_distribution<std::int32_t>(0, total - 1)(rng), lines));
     ++books;
   }
   EXPECT_GT(books, 0);

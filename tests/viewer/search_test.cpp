@@ -46,7 +46,8 @@ class TLineByLine {
     std::size_t start = 0;
     for (;;) {
       std::size_t cr = data.find('\r', start);
-      lines_.push_back(data.substr(start, cr == std::string::npos ? std::string::npos : cr - start).substr(0, 255));
+      lines_.push_back(
+          data.substr(start, cr == std::string::npos ? std::string::npos : cr - start).substr(0, 255));
       upper_.push_back(UpperText(lines_.back()));
       if (cr == std::string::npos) break;
       std::size_t p = cr + 1;
@@ -210,7 +211,8 @@ TEST(FindText, AgreesWithLineByLineOnRandomBooks) {
     TPager pager(TPager::kMinWindow + static_cast<int>(rng() % 200));
     ASSERT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "B", "", 3));
     for (const char* pattern : {"ab", "ba a", "bbb", "A", "aab\na", "b b"}) {
-      for (std::int32_t from = 0; from < pager.TotalLines(); from += 1 + static_cast<std::int32_t>(rng() % 7)) {
+      for (std::int32_t from = 0; from < pager.TotalLines();
+           from += 1 + static_cast<std::int32_t>(rng() % 7)) {
         for (bool cs : {true, false}) {
           TSearchHit ref;
           TSearchHit hit;

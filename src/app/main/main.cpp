@@ -19,9 +19,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(cp866::FromUtf8(argv[i]));
 
   switch (FindInfoRequest(args)) {
-    case TInfoRequest::Help: std::fputs(cp866::ToUtf8(UsageText()).c_str(), stdout); return 0;
-    case TInfoRequest::Version: std::fputs(cp866::ToUtf8(VersionText()).c_str(), stdout); return 0;
-    case TInfoRequest::None: break;
+    case TInfoRequest::Help:
+      std::fputs(cp866::ToUtf8(UsageText()).c_str(), stdout);
+      return 0;
+    case TInfoRequest::Version:
+      std::fputs(cp866::ToUtf8(VersionText()).c_str(), stdout);
+      return 0;
+    case TInfoRequest::None:
+      break;
   }
 
   RegisterLibraryTypes();

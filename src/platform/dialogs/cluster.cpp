@@ -6,7 +6,8 @@
 #include "platform/views/group.h"
 #include "platform/views/hot_keys.h"
 
-TCluster::TCluster(const TRect& bounds, std::vector<std::string> items) : TView(bounds), Strings(std::move(items)) {
+TCluster::TCluster(const TRect& bounds, std::vector<std::string> items)
+    : TView(bounds), Strings(std::move(items)) {
   Options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
   State |= sfCursorVis;
 }

@@ -37,7 +37,8 @@ void THistoryViewer::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
 }
 
-THistoryWindow::THistoryWindow(const TRect& bounds, std::uint8_t historyId) : TWindow(bounds, "", wnNoNumber) {
+THistoryWindow::THistoryWindow(const TRect& bounds, std::uint8_t historyId)
+    : TWindow(bounds, "", wnNoNumber) {
   Flags = wfClose;
   TScrollBar* bar = StandardScrollBar(sbVertical);
   TRect r = GetExtent();
@@ -121,7 +122,8 @@ bool THistory::Open() {
 void THistory::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   bool click = event.What == evMouseDown;
-  bool down = event.What == evKeyDown && event.KeyDown.KeyCode == kbDown && Link != nullptr && Link->Focused();
+  bool down =
+      event.What == evKeyDown && event.KeyDown.KeyCode == kbDown && Link != nullptr && Link->Focused();
   if (click || down) {
     ClearEvent(event);
     Open();

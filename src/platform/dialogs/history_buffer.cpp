@@ -60,7 +60,8 @@ std::vector<std::string> THistoryBuffer::Entries(std::uint8_t id) const {
 
 int THistoryBuffer::Count(std::uint8_t id) const {
   auto entries = Scan();
-  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [id](const TEntry& e) { return e.Id == id; }));
+  return static_cast<int>(
+      std::count_if(entries.begin(), entries.end(), [id](const TEntry& e) { return e.Id == id; }));
 }
 
 bool THistoryBuffer::Load(std::string_view bytes) {

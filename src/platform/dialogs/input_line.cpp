@@ -37,8 +37,9 @@ void TInputLine::Draw() {
   TDrawBuffer b;
   b.MoveChar(0, ' ', colour, Size.X);
   if (FirstPos < static_cast<int>(Data.size()))
-    b.MoveStr(1, std::string_view(Data).substr(static_cast<std::size_t>(FirstPos),
-                                               static_cast<std::size_t>(std::max(0, Size.X - 2))),
+    b.MoveStr(1,
+              std::string_view(Data).substr(static_cast<std::size_t>(FirstPos),
+                                            static_cast<std::size_t>(std::max(0, Size.X - 2))),
               colour);
   if (CanScroll(1)) b.MoveChar(Size.X - 1, kRightArrow, MapColor(4), 1);
   if (State & sfSelected) {
@@ -86,8 +87,10 @@ void TInputLine::SetText(const std::string& text) {
 
 void TInputLine::SetState(std::uint16_t state, bool enable) {
   TView::SetState(state, enable);
-  if ((state & sfSelected) || ((state & sfActive) && (State & sfSelected))) SelectAll(enable);
-  else if (state & sfFocused) DrawView();
+  if ((state & sfSelected) || ((state & sfActive) && (State & sfSelected)))
+    SelectAll(enable);
+  else if (state & sfFocused)
+    DrawView();
 }
 
 void TInputLine::DeleteSelection() {
@@ -241,7 +244,8 @@ void TInputLine::HandleEvent(TEvent& event) {
 
 bool TInputLine::Valid(std::uint16_t command) {
   // The text is checked only when the dialog is to end; Cancel always may.
-  if (Validator == nullptr || command == cmValid || command == cmCancel || command == cmReleasedFocus) return true;
+  if (Validator == nullptr || command == cmValid || command == cmCancel || command == cmReleasedFocus)
+    return true;
   if (Validator->Validate(Data)) return true;
   // Back to the refused text, all of it selected so that typing replaces it.
   Select();

@@ -3,7 +3,8 @@
 #include "platform/views/group.h"
 #include "platform/views/hot_keys.h"
 
-TLabel::TLabel(const TRect& bounds, std::string_view text, TView* link) : TStaticText(bounds, text), Link(link) {
+TLabel::TLabel(const TRect& bounds, std::string_view text, TView* link)
+    : TStaticText(bounds, text), Link(link) {
   Options |= ofPreProcess | ofPostProcess;
   EventMask |= evBroadcast;
 }
@@ -34,7 +35,8 @@ void TLabel::HandleEvent(TEvent& event) {
   } else if (event.What == evKeyDown) {
     std::uint8_t hot = HotLetter(Text);
     std::uint16_t key = event.KeyDown.KeyCode;
-    if (IsAltHotKey(key, hot) || (Owner != nullptr && Owner->Phase == phPostProcess && IsPlainHotKey(key, hot)))
+    if (IsAltHotKey(key, hot) ||
+        (Owner != nullptr && Owner->Phase == phPostProcess && IsPlainHotKey(key, hot)))
       FocusLink(event);
   } else if (event.What == evBroadcast &&
              (event.Message.Command == cmReceivedFocus || event.Message.Command == cmReleasedFocus)) {

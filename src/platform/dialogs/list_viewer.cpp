@@ -6,7 +6,8 @@
 #include "platform/views/group.h"
 #include "platform/views/scroll_bar.h"
 
-TListViewer::TListViewer(const TRect& bounds, TScrollBar* vScrollBar) : TView(bounds), VScrollBar(vScrollBar) {
+TListViewer::TListViewer(const TRect& bounds, TScrollBar* vScrollBar)
+    : TView(bounds), VScrollBar(vScrollBar) {
   Options |= ofSelectable | ofFirstClick;
   EventMask |= evBroadcast | evMouseWheel;
   UpdateScrollBar();
@@ -143,16 +144,29 @@ void TListViewer::HandleEvent(TEvent& event) {
       int page = std::max(1, Size.Y);
       int item;
       switch (event.KeyDown.KeyCode) {
-        case kbUp: item = Focused - 1; break;
-        case kbDown: item = Focused + 1; break;
-        case kbPgUp: item = Focused - page; break;
-        case kbPgDn: item = Focused + page; break;
+        case kbUp:
+          item = Focused - 1;
+          break;
+        case kbDown:
+          item = Focused + 1;
+          break;
+        case kbPgUp:
+          item = Focused - page;
+          break;
+        case kbPgDn:
+          item = Focused + page;
+          break;
         // Home and End go to the ends of the list, as users expect today.
         case kbHome:
-        case kbCtrlPgUp: item = 0; break;
+        case kbCtrlPgUp:
+          item = 0;
+          break;
         case kbEnd:
-        case kbCtrlPgDn: item = Range - 1; break;
-        default: return;
+        case kbCtrlPgDn:
+          item = Range - 1;
+          break;
+        default:
+          return;
       }
       if (event.KeyDown.KeyCode == kbPgUp || event.KeyDown.KeyCode == kbPgDn) {
         // A page moves the view with the focus, as far as the list allows.

@@ -19,7 +19,8 @@ constexpr int kButtonWidth = 10;
 std::uint16_t MessageBox(std::string_view text, std::uint16_t options) {
   TApplication* app = TApplication::Running;
   if (app == nullptr) return cmCancel;
-  static const std::string_view titles[] = {"Внимание"_866, "Ошибка"_866, "Информация"_866, "Подтвержден"_866};
+  static const std::string_view titles[] = {"Внимание"_866, "Ошибка"_866, "Информация"_866,
+                                            "Подтвержден"_866};
   struct TButtonKind {
     std::uint16_t Flag;
     std::string_view Title;

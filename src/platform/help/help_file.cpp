@@ -18,7 +18,8 @@ void PutU32(std::string& out, std::uint32_t v) {
   PutU16(out, static_cast<std::uint16_t>(v >> 16));
 }
 void PutU32At(std::string& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 std::string EncodeTopic(const THelpTopic& t) {
@@ -102,8 +103,7 @@ bool ParseTopic(std::string_view data, THelpTopic& topic) {
       ref.Offset = r.U16();
       ref.Length = r.U16();
       ref.Target = r.U16();
-      if (ref.Length == 0 || ref.Offset < end ||
-          std::size_t{ref.Offset} + ref.Length > p.Text.size())
+      if (ref.Length == 0 || ref.Offset < end || std::size_t{ref.Offset} + ref.Length > p.Text.size())
         return false;
       end = std::size_t{ref.Offset} + ref.Length;
       p.Refs.push_back(ref);

@@ -18,8 +18,7 @@ struct TPendingRef {
 
 class TCompiler {
  public:
-  TCompiler(std::vector<THelpTopic>& topics, THelpCompileError& error)
-      : topics_(topics), error_(error) {}
+  TCompiler(std::vector<THelpTopic>& topics, THelpCompileError& error) : topics_(topics), error_(error) {}
 
   bool Run(std::string_view src) {
     topics_.clear();
@@ -68,8 +67,8 @@ class TCompiler {
         char code[16];
         auto [p, ec] = std::to_chars(code, code + sizeof code, static_cast<unsigned>(c), 16);
         (void)ec;
-        return Fail(line, "character \"" + shown + "\" (U+" + std::string(code, p) +
-                              ") is not in code page 866");
+        return Fail(line,
+                    "character \"" + shown + "\" (U+" + std::string(code, p) + ") is not in code page 866");
       }
       out += static_cast<char>(b);
     }
@@ -145,10 +144,10 @@ class TCompiler {
       const std::size_t start = p.Text.size();
       if (!Convert(shown, line_no, p.Text)) return false;
       if (p.Text.size() > 0xFFFF) return Fail(line_no, "a paragraph longer than 65535 bytes");
-      p.Refs.push_back({static_cast<std::uint16_t>(start),
-                        static_cast<std::uint16_t>(p.Text.size() - start), 0});
-      pending_.push_back({topics_.size() - 1, topics_.back().Paragraphs.size() - 1,
-                          p.Refs.size() - 1, std::string(target), line_no});
+      p.Refs.push_back(
+          {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(p.Text.size() - start), 0});
+      pending_.push_back({topics_.size() - 1, topics_.back().Paragraphs.size() - 1, p.Refs.size() - 1,
+                          std::string(target), line_no});
       i = close + 1;
     }
     if (!flush()) return false;
@@ -172,7 +171,8 @@ class TCompiler {
     rest = sp1 == std::string_view::npos ? std::string_view{} : Trim(rest.substr(sp1));
     const std::size_t sp2 = rest.find(' ');
     const std::string_view name = rest.substr(0, sp2);
-    const std::string_view title = sp2 == std::string_view::npos ? std::string_view{} : Trim(rest.substr(sp2));
+    const std::string_view title =
+        sp2 == std::string_view::npos ? std::string_view{} : Trim(rest.substr(sp2));
     const std::optional<std::uint16_t> context = Number(num);
     if (!context) return Fail(line_no, "the context must be a number from 0 to 65535");
     if (name.empty() || Number(name)) return Fail(line_no, "a topic needs a name that is not a number");
@@ -180,8 +180,10 @@ class TCompiler {
       if (static_cast<unsigned char>(ch) > 127 || ch == '{' || ch == '}' || ch == ':')
         return Fail(line_no, "a topic name is ASCII without { } or :");
     if (title.empty()) return Fail(line_no, "a topic needs a title");
-    if (by_context_.contains(*context)) return Fail(line_no, "a second topic for context " + std::string(num));
-    if (by_name_.contains(std::string(name))) return Fail(line_no, "a second topic named " + std::string(name));
+    if (by_context_.contains(*context))
+      return Fail(line_no, "a second topic for context " + std::string(num));
+    if (by_name_.contains(std::string(name)))
+      return Fail(line_no, "a second topic named " + std::string(name));
     THelpTopic t;
     t.Context = *context;
     if (!Convert(title, line_no, t.Title)) return false;
@@ -227,8 +229,7 @@ class TCompiler {
 
 }  // namespace
 
-bool CompileHelpSource(std::string_view utf8, std::vector<THelpTopic>& topics,
-                       THelpCompileError& error) {
+bool CompileHelpSource(std::string_view utf8, std::vector<THelpTopic>& topics, THelpCompileError& error) {
   TCompiler c(topics, error);
   if (c.Run(utf8)) return true;
   topics.clear();

@@ -27,5 +27,4 @@ struct THelpCompileError {
 };
 
 // Gives true and the topics, or false and the first error.
-bool CompileHelpSource(std::string_view utf8, std::vector<THelpTopic>& topics,
-                       THelpCompileError& error);
+bool CompileHelpSource(std::string_view utf8, std::vector<THelpTopic>& topics, THelpCompileError& error);

@@ -75,8 +75,10 @@ void THelpViewer::Draw() {
     if (line >= 0 && line < static_cast<int>(layout_.Lines.size())) {
       const std::string& text = layout_.Lines[static_cast<std::size_t>(line)];
       if (Delta.X < static_cast<int>(text.size()))
-        b.MoveStr(0, std::string_view(text).substr(static_cast<std::size_t>(Delta.X), static_cast<std::size_t>(width)),
-                  normal);
+        b.MoveStr(
+            0,
+            std::string_view(text).substr(static_cast<std::size_t>(Delta.X), static_cast<std::size_t>(width)),
+            normal);
       for (std::size_t i = 0; i < layout_.Links.size(); ++i) {
         const std::uint8_t attr = static_cast<int>(i) == selected_ ? chosen : keyword;
         for (const THelpLinkSpan& s : layout_.Links[i].Spans) {
@@ -147,14 +149,32 @@ void THelpViewer::HandleEvent(TEvent& event) {
     case kbBack:
       GoBack();
       break;
-    case kbUp: ScrollTo(Delta.X, Delta.Y - 1); break;
-    case kbDown: ScrollTo(Delta.X, Delta.Y + 1); break;
-    case kbPgUp: ScrollTo(Delta.X, Delta.Y - page); break;
-    case kbPgDn: ScrollTo(Delta.X, Delta.Y + page); break;
-    case kbHome: case kbCtrlPgUp: ScrollTo(0, 0); break;
-    case kbEnd: case kbCtrlPgDn: ScrollTo(0, lastTop); break;
-    case kbLeft: ScrollTo(Delta.X - 1, Delta.Y); break;
-    case kbRight: ScrollTo(Delta.X + 1, Delta.Y); break;
+    case kbUp:
+      ScrollTo(Delta.X, Delta.Y - 1);
+      break;
+    case kbDown:
+      ScrollTo(Delta.X, Delta.Y + 1);
+      break;
+    case kbPgUp:
+      ScrollTo(Delta.X, Delta.Y - page);
+      break;
+    case kbPgDn:
+      ScrollTo(Delta.X, Delta.Y + page);
+      break;
+    case kbHome:
+    case kbCtrlPgUp:
+      ScrollTo(0, 0);
+      break;
+    case kbEnd:
+    case kbCtrlPgDn:
+      ScrollTo(0, lastTop);
+      break;
+    case kbLeft:
+      ScrollTo(Delta.X - 1, Delta.Y);
+      break;
+    case kbRight:
+      ScrollTo(Delta.X + 1, Delta.Y);
+      break;
     default:
       return;
   }

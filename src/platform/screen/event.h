@@ -31,10 +31,10 @@ enum : std::uint8_t { mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton 
 enum : std::uint8_t { kbShift = 0x03, kbCtrlShift = 0x04, kbAltShift = 0x08 };
 
 struct TMouseEvent {
-  TPoint Where;             // screen coordinates
-  std::uint8_t Buttons = 0; // buttons held (for evMouseUp: the one released)
+  TPoint Where;              // screen coordinates
+  std::uint8_t Buttons = 0;  // buttons held (for evMouseUp: the one released)
   bool Double = false;
-  int Wheel = 0;            // evMouseWheel: -1 up, +1 down
+  int Wheel = 0;  // evMouseWheel: -1 up, +1 down
 };
 
 struct TKeyEvent {

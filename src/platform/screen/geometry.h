@@ -27,22 +27,32 @@ struct TRect {
   bool Contains(TPoint p) const { return p.X >= A.X && p.X < B.X && p.Y >= A.Y && p.Y < B.Y; }
 
   TRect& Move(int dx, int dy) {
-    A.X += dx; A.Y += dy; B.X += dx; B.Y += dy;
+    A.X += dx;
+    A.Y += dy;
+    B.X += dx;
+    B.Y += dy;
     return *this;
   }
   // Grows each side outwards by dx columns and dy rows (negative shrinks).
   TRect& Grow(int dx, int dy) {
-    A.X -= dx; A.Y -= dy; B.X += dx; B.Y += dy;
+    A.X -= dx;
+    A.Y -= dy;
+    B.X += dx;
+    B.Y += dy;
     return *this;
   }
   TRect& Intersect(const TRect& r) {
-    A.X = std::max(A.X, r.A.X); A.Y = std::max(A.Y, r.A.Y);
-    B.X = std::min(B.X, r.B.X); B.Y = std::min(B.Y, r.B.Y);
+    A.X = std::max(A.X, r.A.X);
+    A.Y = std::max(A.Y, r.A.Y);
+    B.X = std::min(B.X, r.B.X);
+    B.Y = std::min(B.Y, r.B.Y);
     return *this;
   }
   TRect& Union(const TRect& r) {
-    A.X = std::min(A.X, r.A.X); A.Y = std::min(A.Y, r.A.Y);
-    B.X = std::max(B.X, r.B.X); B.Y = std::max(B.Y, r.B.Y);
+    A.X = std::min(A.X, r.A.X);
+    A.Y = std::min(A.Y, r.A.Y);
+    B.X = std::max(B.X, r.B.X);
+    B.Y = std::max(B.Y, r.B.Y);
     return *this;
   }
 };

@@ -37,7 +37,8 @@ struct Reverse {
     std::sort(entries.begin(), entries.end());
   }
   int Find(char32_t c) const {
-    auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(c, static_cast<unsigned char>(0)));
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), std::make_pair(c, static_cast<unsigned char>(0)));
     return it != entries.end() && it->first == c ? it->second : -1;
   }
 };

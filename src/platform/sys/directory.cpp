@@ -49,7 +49,8 @@ std::vector<std::string> ListSubdirectories(std::string_view dir) {
   return out;
 }
 
-DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool longNames, TFoundEntry& found) {
+DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool longNames,
+                          TFoundEntry& found) {
   names_.reset();
   pos_ = 0;
   attrMask_ = attrMask;
@@ -78,7 +79,8 @@ DosCode TDirSearch::Next(TFoundEntry& found) {
   while (pos_ < entries.size()) {
     const TNameEntry& e = entries[pos_++];
     if (e.ShortName.empty()) continue;
-    bool match = MatchesMask(mask_, e.ShortName) || (longNames_ && !e.LongName.empty() && MatchesMask(mask_, e.LongName));
+    bool match = MatchesMask(mask_, e.ShortName) ||
+                 (longNames_ && !e.LongName.empty() && MatchesMask(mask_, e.LongName));
     if (!match) continue;
     struct stat st {};
     if (::stat((diskDir_ + e.DiskName).c_str(), &st) != 0) continue;

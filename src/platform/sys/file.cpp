@@ -14,15 +14,21 @@ namespace sys {
 
 DosCode DosErrorOf(int err) {
   switch (err) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;
-    default: return static_cast<DosCode>(100 + err);
+    case EISDIR:
+      return 5;
+    default:
+      return static_cast<DosCode>(100 + err);
   }
 }
 
@@ -132,7 +138,8 @@ std::string DiskPath(std::string_view path) { return cp866::ToUtf8(path); }
 DosCode GetFileAttr(std::string_view path, std::uint16_t& attr) {
   attr = 0;
   struct stat st {};
-  if (path.empty() || ::stat(ResolvePath(path).c_str(), &st) != 0) return path.empty() ? 2 : DosErrorOf(errno);
+  if (path.empty() || ::stat(ResolvePath(path).c_str(), &st) != 0)
+    return path.empty() ? 2 : DosErrorOf(errno);
   if (S_ISDIR(st.st_mode)) {
     attr = faDirectory;
   } else if (S_ISREG(st.st_mode)) {

@@ -56,8 +56,12 @@ std::string DiskPath(std::string_view path);
 
 // DOS file attributes.
 enum : std::uint16_t {
-  faReadOnly = 0x01, faHidden = 0x02, faSystem = 0x04, faVolumeId = 0x08,
-  faDirectory = 0x10, faArchive = 0x20,
+  faReadOnly = 0x01,
+  faHidden = 0x02,
+  faSystem = 0x04,
+  faVolumeId = 0x08,
+  faDirectory = 0x10,
+  faArchive = 0x20,
   faDevice = 0x40,  // FIFO, socket or device: never a book
 };
 // Attributes of a path (its last component resolved); 0 or a DOS code.

@@ -51,11 +51,13 @@ std::int64_t Measure() {
 }();
 
 void Count(void* p) {
-  if (p != nullptr) inUse.fetch_add(static_cast<std::int64_t>(::malloc_usable_size(p)), std::memory_order_relaxed);
+  if (p != nullptr)
+    inUse.fetch_add(static_cast<std::int64_t>(::malloc_usable_size(p)), std::memory_order_relaxed);
 }
 
 void Uncount(void* p) {
-  if (p != nullptr) inUse.fetch_sub(static_cast<std::int64_t>(::malloc_usable_size(p)), std::memory_order_relaxed);
+  if (p != nullptr)
+    inUse.fetch_sub(static_cast<std::int64_t>(::malloc_usable_size(p)), std::memory_order_relaxed);
 }
 
 void* Allocate(std::size_t size, std::size_t align) {
@@ -106,9 +108,7 @@ std::int64_t HeapFree() { return std::max<std::int64_t>(0, HeapLimit() - HeapInU
 
 std::int64_t HeapLargestBlock() { return HeapFree(); }
 
-void SetHeapLimit(std::int64_t l) {
-  limit.store(l < 0 ? Measure() : std::min(l, kHeapLimitMax));
-}
+void SetHeapLimit(std::int64_t l) { limit.store(l < 0 ? Measure() : std::min(l, kHeapLimitMax)); }
 
 bool LowMemory() { return HeapFree() < kSafetyPool; }
 
@@ -119,8 +119,12 @@ bool LowMemory() { return HeapFree() < kSafetyPool; }
 // the sanitizer's).
 void* operator new(std::size_t n) { return sys::AllocateOrThrow(n, 0); }
 void* operator new[](std::size_t n) { return sys::AllocateOrThrow(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return sys::AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return sys::AllocateOrThrow(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  return sys::AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return sys::AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return sys::Allocate(n, 0); }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return sys::Allocate(n, 0); }
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {

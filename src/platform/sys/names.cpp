@@ -169,7 +169,8 @@ TDirNames::TDirNames(std::vector<TNameEntry> entries) : entries_(std::move(entri
   long_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (!entries_[i].ShortName.empty()) short_.emplace(entries_[i].ShortName, i);
-    if (!entries_[i].LongName.empty()) long_.emplace(FoldText(entries_[i].LongName), i);  // first in byte order wins
+    if (!entries_[i].LongName.empty())
+      long_.emplace(FoldText(entries_[i].LongName), i);  // first in byte order wins
   }
 }
 
@@ -239,8 +240,8 @@ std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosC
   }
   TCache& cache = Cache();
   for (auto& slot : cache.slots) {
-    if (slot.dir == diskDir && slot.dev == st.st_dev && slot.ino == st.st_ino && SameTime(slot.mtime, st.st_mtim) &&
-        (slot.settled || cache.holds > 0)) {
+    if (slot.dir == diskDir && slot.dev == st.st_dev && slot.ino == st.st_ino &&
+        SameTime(slot.mtime, st.st_mtim) && (slot.settled || cache.holds > 0)) {
       slot.used = ++cache.clock;
       return slot.names;
     }

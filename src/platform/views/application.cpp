@@ -19,13 +19,15 @@ const TPalette& StandardColourPalette() {
   return p;
 }
 
-TApplication::TApplication(TTerminal& terminal) : TGroup(TRect(0, 0, terminal.Size().X, terminal.Size().Y)),
-                                                  Terminal(terminal) {
+TApplication::TApplication(TTerminal& terminal)
+    : TGroup(TRect(0, 0, terminal.Size().X, terminal.Size().Y)), Terminal(terminal) {
   Running = this;
   State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   Options = 0;
   Screen.Resize(Size.X, Size.Y);
-  ScreenMode = terminal.Mode() == TScreenMode::Colour ? 0 : terminal.Mode() == TScreenMode::BlackWhite ? 1 : 2;
+  ScreenMode = terminal.Mode() == TScreenMode::Colour       ? 0
+               : terminal.Mode() == TScreenMode::BlackWhite ? 1
+                                                            : 2;
 }
 
 TApplication::~TApplication() {
@@ -90,9 +92,9 @@ void TApplication::GetEvent(TEvent& event) {
   // inside a dialog) and the clicks that land on it.
   if (StatusLine != nullptr) {
     bool mouseOnIt =
-        (event.What & evMouseDown) &&
-        FirstThat([&](TView* v) { return (v->State & sfVisible) && v->MouseInView(event.Mouse.Where); }) ==
-            static_cast<TView*>(StatusLine);
+        (event.What & evMouseDown) && FirstThat([&](TView* v) {
+                                        return (v->State & sfVisible) && v->MouseInView(event.Mouse.Where);
+                                      }) == static_cast<TView*>(StatusLine);
     if ((event.What & evKeyDown) || mouseOnIt) StatusLine->HandleEvent(event);
   }
 }

@@ -29,7 +29,7 @@ class TGroup : public TView {
   int IndexOf(const TView* view) const;
 
   TView* FirstThat(const std::function<bool(TView*)>& test) const;  // topmost first
-  void ForEach(const std::function<void(TView*)>& action);           // insertion order
+  void ForEach(const std::function<void(TView*)>& action);          // insertion order
 
   void SetCurrent(TView* view, TSelectMode mode);
   // Selects the next (or previous) selectable view in Tab order.

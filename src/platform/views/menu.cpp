@@ -21,8 +21,8 @@ TMenuItem& TMenuItem::operator=(const TMenuItem& other) {
   return *this;
 }
 
-TMenuItem NewItem(std::string_view name, std::uint16_t command, std::uint16_t keyCode, std::string_view keyLabel,
-                  std::uint16_t helpCtx) {
+TMenuItem NewItem(std::string_view name, std::uint16_t command, std::uint16_t keyCode,
+                  std::string_view keyLabel, std::uint16_t helpCtx) {
   TMenuItem item;
   item.Name = name;
   item.Command = command;

@@ -34,11 +34,11 @@ struct TMenuItem {
   bool IsLine() const { return Name.empty(); }
   bool IsSubMenu() const { return SubMenu != nullptr; }
 
-  std::string Name;           // with the tilde pair; empty for a separator
-  std::uint16_t Command = 0;  // 0 for a submenu or a separator
+  std::string Name;                 // with the tilde pair; empty for a separator
+  std::uint16_t Command = 0;        // 0 for a submenu or a separator
   std::uint16_t KeyCode = kbNoKey;  // hot key that works with the menu closed too
   std::uint16_t HelpCtx = hcNoContext;
-  std::string KeyLabel;       // shown right-aligned ("Ctrl-F4"); may be empty
+  std::string KeyLabel;  // shown right-aligned ("Ctrl-F4"); may be empty
   std::unique_ptr<TMenu> SubMenu;
 };
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 constexpr std::uint8_t kTopLeft = cp866::Byte(U'┌');
 constexpr std::uint8_t kTopRight = cp866::Byte(U'┐');
 constexpr std::uint8_t kBottomLeft = cp866::Byte(U'└');
@@ -356,7 +355,8 @@ TMenuView::TStep TMenuView::LetterStep(const TEvent& e, bool& open, std::uint16_
   auto altItem = [key](const TMenuView* m) {
     int count = static_cast<int>(m->Menu->Items.size());
     for (int i = 0; i < count; ++i)
-      if (m->Usable(i) && IsAltHotKey(key, HotLetter(m->Menu->Items[static_cast<std::size_t>(i)].Name))) return i;
+      if (m->Usable(i) && IsAltHotKey(key, HotLetter(m->Menu->Items[static_cast<std::size_t>(i)].Name)))
+        return i;
     return -1;
   };
   if (e.KeyDown.CharCode() == 0) {

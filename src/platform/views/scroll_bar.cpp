@@ -11,14 +11,15 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> kVerticalChars{cp866::Byte(U'▲'), cp866::Byte(U'▼'), cp866::Byte(U'░'),
                                                      cp866::Byte(U'■')};
-constexpr std::array<std::uint8_t, 4> kHorizontalChars{cp866::Byte(U'◄'), cp866::Byte(U'►'), cp866::Byte(U'░'),
-                                                       cp866::Byte(U'■')};
+constexpr std::array<std::uint8_t, 4> kHorizontalChars{cp866::Byte(U'◄'), cp866::Byte(U'►'),
+                                                       cp866::Byte(U'░'), cp866::Byte(U'■')};
 
 // Colours: page area, arrows, thumb.
 enum : std::uint8_t { cPage = 1, cArrows = 2, cThumb = 3 };
 
 int ClampToInt(long long v) {
-  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -136,23 +137,53 @@ void TScrollBar::HandleKey(TEvent& event) {
   const std::uint16_t key = event.KeyDown.KeyCode;
   if (Vertical()) {
     switch (key) {
-      case kbUp: part = sbUpArrow; break;
-      case kbDown: part = sbDownArrow; break;
-      case kbPgUp: part = sbPageUp; break;
-      case kbPgDn: part = sbPageDown; break;
-      case kbCtrlPgUp: target = Min; jump = true; break;
-      case kbCtrlPgDn: target = Max; jump = true; break;
-      default: return;
+      case kbUp:
+        part = sbUpArrow;
+        break;
+      case kbDown:
+        part = sbDownArrow;
+        break;
+      case kbPgUp:
+        part = sbPageUp;
+        break;
+      case kbPgDn:
+        part = sbPageDown;
+        break;
+      case kbCtrlPgUp:
+        target = Min;
+        jump = true;
+        break;
+      case kbCtrlPgDn:
+        target = Max;
+        jump = true;
+        break;
+      default:
+        return;
     }
   } else {
     switch (key) {
-      case kbLeft: part = sbLeftArrow; break;
-      case kbRight: part = sbRightArrow; break;
-      case kbCtrlLeft: part = sbPageLeft; break;
-      case kbCtrlRight: part = sbPageRight; break;
-      case kbHome: target = Min; jump = true; break;
-      case kbEnd: target = Max; jump = true; break;
-      default: return;
+      case kbLeft:
+        part = sbLeftArrow;
+        break;
+      case kbRight:
+        part = sbRightArrow;
+        break;
+      case kbCtrlLeft:
+        part = sbPageLeft;
+        break;
+      case kbCtrlRight:
+        part = sbPageRight;
+        break;
+      case kbHome:
+        target = Min;
+        jump = true;
+        break;
+      case kbEnd:
+        target = Max;
+        jump = true;
+        break;
+      default:
+        return;
     }
   }
   if (!jump) target = ClampToInt(static_cast<long long>(Value) + ScrollStep(part));

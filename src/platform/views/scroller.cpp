@@ -51,7 +51,8 @@ void TScroller::HandleEvent(TEvent& event) {
 }
 
 void TScroller::ScrollDraw() {
-  TPoint d{HScrollBar != nullptr ? HScrollBar->Value : Delta.X, VScrollBar != nullptr ? VScrollBar->Value : Delta.Y};
+  TPoint d{HScrollBar != nullptr ? HScrollBar->Value : Delta.X,
+           VScrollBar != nullptr ? VScrollBar->Value : Delta.Y};
   if (d == Delta) return;
   SetCursor(Cursor.X + Delta.X - d.X, Cursor.Y + Delta.Y - d.Y);
   Delta = d;

@@ -9,7 +9,8 @@ constexpr std::uint16_t kDisabled = 0x0202;
 constexpr std::uint16_t kSelectedDisabled = 0x0505;
 }  // namespace
 
-TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs) : TView(bounds), Defs(std::move(defs)) {
+TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
+    : TView(bounds), Defs(std::move(defs)) {
   GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
   EventMask |= evBroadcast;
 }
@@ -126,8 +127,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
     case evKeyDown: {
       // The definition of the context as it is now, not as last drawn: a
       // dialog opened a moment ago has its keys before the next idle moment.
-      const TStatusDef* def = FindDef(TApplication::Running != nullptr ? TApplication::Running->GetHelpCtx()
-                                                                        : ShownCtx);
+      const TStatusDef* def =
+          FindDef(TApplication::Running != nullptr ? TApplication::Running->GetHelpCtx() : ShownCtx);
       if (def == nullptr) break;
       for (const TStatusItem& item : def->Items) {
         if (item.KeyCode == event.KeyDown.KeyCode && CommandEnabled(item.Command)) {

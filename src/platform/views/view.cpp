@@ -192,7 +192,8 @@ std::uint8_t TView::MapColor(std::uint8_t colour) const {
 
 std::uint16_t TView::GetColor(std::uint16_t colours) const {
   std::uint16_t result = MapColor(static_cast<std::uint8_t>(colours & 0xFF));
-  if (colours >> 8) result |= static_cast<std::uint16_t>(MapColor(static_cast<std::uint8_t>(colours >> 8)) << 8);
+  if (colours >> 8)
+    result |= static_cast<std::uint16_t>(MapColor(static_cast<std::uint8_t>(colours >> 8)) << 8);
   return result;
 }
 

@@ -73,8 +73,12 @@ TEST_F(ChDirDialogTest, TitleLabelsAndButtonsStandWhereTheyBelong) {
       const char* text;
       bool shown;
     } cases[] = {
-        {0, " Change Directory ", true}, {2, " Путь", true}, {5, " Дерево директориев", true},
-        {6, " Ok ", true},  {9, " Сменить", true},  {12, " Назад ", true},
+        {0, " Change Directory ", true},
+        {2, " Путь", true},
+        {5, " Дерево директориев", true},
+        {6, " Ok ", true},
+        {9, " Сменить", true},
+        {12, " Назад ", true},
         {15, " ? ", options == cdHelpButton},
     };
     for (const auto& c : cases)

@@ -16,8 +16,8 @@ using ClusterTest = DialogTest;
 template <typename T>
 T* MakeCluster(ClusterTest& t, TDialog*& dialog, int rows, std::uint16_t value) {
   dialog = new TDialog(TRect(10, 4, 60, 14), "T");
-  auto* c = new T(TRect(2, 2, 46, 2 + rows),
-                  {std::string("~A~lpha"), std::string("~B~eta"), std::string("~G~amma"), std::string("~D~elta")});
+  auto* c = new T(TRect(2, 2, 46, 2 + rows), {std::string("~A~lpha"), std::string("~B~eta"),
+                                              std::string("~G~amma"), std::string("~D~elta")});
   dialog->Insert(c);
   TDataRecord r{&value};
   dialog->SetData(r);

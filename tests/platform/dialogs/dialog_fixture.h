@@ -3,9 +3,9 @@
 // desktop on rows 1 to 23, and helpers to drive a dialog that is not modal.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/screen/keys.h"
@@ -42,7 +42,9 @@ class DialogTest : public testing::Test {
       view->HandleEvent(next);
     }
   }
-  void SendKey(TView* view, std::uint16_t key, std::uint8_t shift = 0) { Send(view, TEvent::Key(key, shift)); }
+  void SendKey(TView* view, std::uint16_t key, std::uint8_t shift = 0) {
+    Send(view, TEvent::Key(key, shift));
+  }
   void Type(TView* view, std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -58,7 +60,8 @@ class DialogTest : public testing::Test {
   // n cells of row y from column x, as the screen shows them (UTF-8).
   std::string Cells(int x, int y, int n) const {
     std::string s;
-    for (int i = x; i < x + n && i < app.Screen.Width(); ++i) cp866::AppendUtf8(s, cp866::GlyphOf(app.Screen.At(i, y).Ch));
+    for (int i = x; i < x + n && i < app.Screen.Width(); ++i)
+      cp866::AppendUtf8(s, cp866::GlyphOf(app.Screen.At(i, y).Ch));
     return s;
   }
   std::uint8_t AttrAt(int x, int y) const { return app.Screen.At(x, y).Attr; }

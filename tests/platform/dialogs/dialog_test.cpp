@@ -250,7 +250,9 @@ TEST_F(DialogLayoutTest, TerminalInputReachesTheControls) {
   // text, then Shift-Left twice and a typed letter replacing the selection.
   TSettingsData data;
   TDataRecord record = data.Record();
-  term.PushInput("\x1b" "з");
+  term.PushInput(
+      "\x1b"
+      "з");
   term.PushInput("1234");
   term.PushInput("\x1b[1;2D");
   term.PushInput("\x1b[1;2D");
@@ -264,7 +266,7 @@ TEST_F(DialogLayoutTest, TerminalInputReachesTheControls) {
 TEST_F(DialogLayoutTest, PlainHotLetterOfAButtonPressesItWhenNotTaken) {
   TSettingsData data;
   TDataRecord record = data.Record();
-  term.PushKey(kbAltL);             // focus to the check boxes
+  term.PushKey(kbAltL);              // focus to the check boxes
   term.PushKey(KeyCodeOfChar('k'));  // "O~k~"
   TSettingsDialog s = MakeSettingsDialog();
   EXPECT_EQ(app.ExecuteDialog(s.Dialog, &record), cmOK);

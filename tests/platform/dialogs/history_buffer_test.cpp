@@ -78,8 +78,11 @@ TEST(HistoryBuffer, DamagedBlocksAreTrimmedAtTheFirstBadEntry) {
       {"whole", good, {"one"}, {"two"}, true},
       {"no opening zero", "x" + good.substr(1), {}, {}, false},
       {"cut inside an entry", good.substr(0, good.size() - 1), {"one"}, {}, false},
-      {"length beyond the end", std::string(1, '\0') + Entry(101, "one") + std::string("\0\x64\xff", 3) + "ab",
-       {"one"}, {}, false},
+      {"length beyond the end",
+       std::string(1, '\0') + Entry(101, "one") + std::string("\0\x64\xff", 3) + "ab",
+       {"one"},
+       {},
+       false},
       {"garbage after entries", good + "\x05zz", {"one"}, {"two"}, false},
   };
   for (const TCase& c : cases) {

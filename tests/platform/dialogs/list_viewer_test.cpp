@@ -50,9 +50,8 @@ TEST_F(ListBoxTest, TenThousandItemsScrollAndKeepTheFocusedItem) {
   Show(dialog);
   ASSERT_EQ(dialog->Current, list);
   const TMove moves[] = {
-      {kbDown, 1, 0},        {kbPgDn, 15, 14},       {kbEnd, 9999, 9986},   {kbUp, 9998, 9986},
-      {kbPgUp, 9984, 9972},  {kbHome, 0, 0},         {kbCtrlPgDn, 9999, 9986}, {kbCtrlPgUp, 0, 0},
-      {kbUp, 0, 0},
+      {kbDown, 1, 0}, {kbPgDn, 15, 14},         {kbEnd, 9999, 9986}, {kbUp, 9998, 9986}, {kbPgUp, 9984, 9972},
+      {kbHome, 0, 0}, {kbCtrlPgDn, 9999, 9986}, {kbCtrlPgUp, 0, 0},  {kbUp, 0, 0},
   };
   for (const TMove& m : moves) {
     SCOPED_TRACE(m.Key);
@@ -61,7 +60,8 @@ TEST_F(ListBoxTest, TenThousandItemsScrollAndKeepTheFocusedItem) {
     EXPECT_EQ(list->TopItem, m.Top);
     EXPECT_EQ(bar->Value, m.Focused);
     int row = m.Focused - m.Top;
-    EXPECT_EQ(ListRow(row), " Item " + std::to_string(m.Focused) + std::string(6 - std::to_string(m.Focused).size(), ' '));
+    EXPECT_EQ(ListRow(row),
+              " Item " + std::to_string(m.Focused) + std::string(6 - std::to_string(m.Focused).size(), ' '));
     // The focused item in the focused colour (entry 58), the rest plain (57).
     EXPECT_EQ(AttrAt(6, ScreenRow(row)), 0x2F);
     EXPECT_EQ(AttrAt(6, ScreenRow(row == 0 ? 1 : 0)), 0x30);

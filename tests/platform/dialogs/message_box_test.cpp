@@ -1,11 +1,11 @@
 // Message boxes: the title of each kind, the buttons and their commands,
 // the text shown literally and wrapped, a box that grows for a long text.
 #include "platform/dialogs/message_box.h"
-#include "platform/dialogs/static_text.h"
 
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "platform/dialogs/static_text.h"
 #include "platform/screen/keys.h"
 
 namespace {
@@ -56,10 +56,7 @@ TEST_F(MessageBoxTest, ConfirmationOffersOkAndCancel) {
     std::uint16_t Expect;
   };
   const TCase cases[] = {
-      {{kbEnter}, cmOK},
-      {{kbTab, kbEnter}, cmCancel},
-      {{kbEsc}, cmCancel},
-      {{kbAltK}, cmOK},  // "O~k~"
+      {{kbEnter}, cmOK}, {{kbTab, kbEnter}, cmCancel}, {{kbEsc}, cmCancel}, {{kbAltK}, cmOK},  // "O~k~"
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(Run("Sure?", mfConfirmation | mfOKCancel, c.Keys), c.Expect);

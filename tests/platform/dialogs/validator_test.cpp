@@ -18,7 +18,7 @@ TEST(RangeValidator, TypingTakesDigitsAndPlusAndMinusOnlyBelowZero) {
     bool Signed;
   };
   const TCase cases[] = {
-      {"", true, true},     {"123", true, true},  {"+12", true, true}, {"-3", false, true},
+      {"", true, true},     {"123", true, true},  {"+12", true, true},   {"-3", false, true},
       {"1a", false, false}, {" 1", false, false}, {"1.5", false, false},
   };
   for (const TCase& c : cases) {
@@ -35,9 +35,17 @@ TEST(RangeValidator, ValidOnlyForAWholeNumberInRange) {
     bool Valid;
   };
   const TCase cases[] = {
-      {"10", true},    {"10000", true}, {"+500", true},         {"0010", true},
-      {"9", false},    {"10001", false}, {"", false},           {"+", false},
-      {"1+0", false},  {"-10", false},   {"99999999999999999999", false},
+      {"10", true},
+      {"10000", true},
+      {"+500", true},
+      {"0010", true},
+      {"9", false},
+      {"10001", false},
+      {"", false},
+      {"+", false},
+      {"1+0", false},
+      {"-10", false},
+      {"99999999999999999999", false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -54,7 +62,8 @@ TEST(RangeValidator, ValidOnlyForAWholeNumberInRange) {
 TEST(RangeValidator, MessageNamesTheRangeAfterALineBreak) {
   EXPECT_EQ(TRangeValidator(10, 10000).ErrorText(),
             std::string("Значение должно быть в диапазоне \r\nот 10 до 10000"_866));
-  EXPECT_EQ(TRangeValidator(0, 4711).ErrorText(), std::string("Значение должно быть в диапазоне \r\nот 0 до 4711"_866));
+  EXPECT_EQ(TRangeValidator(0, 4711).ErrorText(),
+            std::string("Значение должно быть в диапазоне \r\nот 0 до 4711"_866));
 }
 
 TEST(FormatText, FillsNumbersAndTextsAndLeavesTheRestAlone) {

@@ -15,8 +15,8 @@ namespace {
 
 std::vector<THelpTopic> SampleTopics() {
   THelpTopic book{100, std::string("Окно книги"_866), {}};
-  book.Paragraphs.push_back({true, std::string("Листать: клавиши со стрелками. См. поиск."_866),
-                             {{35, 5, 1}}});
+  book.Paragraphs.push_back(
+      {true, std::string("Листать: клавиши со стрелками. См. поиск."_866), {{35, 5, 1}}});
   book.Paragraphs.push_back({false, "", {}});
   book.Paragraphs.push_back({false, std::string("  F7   поиск\n  F1   справка"_866), {{7, 5, 1}}});
   THelpTopic find{1, std::string("Поиск"_866), {}};
@@ -138,7 +138,9 @@ TEST(HelpFile, OpeningReportsMissingUnreadableAndDamagedFiles) {
 std::vector<std::string> Lines(const THelpLayout& l) { return l.Lines; }
 
 TEST(HelpLayout, WrapsBetweenWordsAndCutsOverlongWords) {
-  THelpTopic t{0, "Title", {{true, "aa bb  cc ddddddddd e", {}}, {false, "", {}}, {false, " kept line stays whole", {}}}};
+  THelpTopic t{0,
+               "Title",
+               {{true, "aa bb  cc ddddddddd e", {}}, {false, "", {}}, {false, " kept line stays whole", {}}}};
   const THelpLayout l = LayoutTopic(t, 5);
   EXPECT_EQ(Lines(l), (std::vector<std::string>{"Title", "", "aa bb", "cc", "ddddd", "dddd", "e", "",
                                                 " kept line stays whole"}));
@@ -152,8 +154,10 @@ TEST(HelpLayout, WrapsBetweenWordsAndCutsOverlongWords) {
 }
 
 TEST(HelpLayout, CrossReferencesFollowTheirWordsAcrossLines) {
-  const THelpTopic t{0, "", {{true, "see the search dialog now", {{0, 3, 2}, {8, 13, 1}}},
-                             {false, "x\n  F7 find", {{4, 2, 3}}}}};
+  const THelpTopic t{
+      0,
+      "",
+      {{true, "see the search dialog now", {{0, 3, 2}, {8, 13, 1}}}, {false, "x\n  F7 find", {{4, 2, 3}}}}};
   const THelpLayout l = LayoutTopic(t, 12);
   ASSERT_EQ(Lines(l), (std::vector<std::string>{"see the", "search", "dialog now", "x", "  F7 find"}));
   ASSERT_EQ(l.Links.size(), 3u);

@@ -40,9 +40,11 @@ TEST(HelpSource, ParagraphsKeptLinesAndReferences) {
   EXPECT_EQ(t.Context, 7);
   EXPECT_EQ(t.Title, "Прочитанные книги"_866);
   ASSERT_EQ(t.Paragraphs.size(), 4u);
-  EXPECT_EQ(t.Paragraphs[0], (THelpParagraph{true, std::string("Первая строка и вторая поиск."_866), {{23, 5, 1}}}));
+  EXPECT_EQ(t.Paragraphs[0],
+            (THelpParagraph{true, std::string("Первая строка и вторая поиск."_866), {{23, 5, 1}}}));
   EXPECT_EQ(t.Paragraphs[1], (THelpParagraph{false, "", {}}));  // the blank run
-  EXPECT_EQ(t.Paragraphs[2], (THelpParagraph{false, std::string("  F7    Поиск\n  Esc   выход"_866), {{8, 5, 1}}}));
+  EXPECT_EQ(t.Paragraphs[2],
+            (THelpParagraph{false, std::string("  F7    Поиск\n  Esc   выход"_866), {{8, 5, 1}}}));
   EXPECT_EQ(t.Paragraphs[3], (THelpParagraph{true, std::string("Текст {не ссылка} и \\."_866), {}}));
   ASSERT_EQ(topics[1].Paragraphs.size(), 1u);  // no blank at the end
   EXPECT_EQ(topics[1].Paragraphs[0].Refs, (std::vector<THelpCrossRef>{{8, 6, 7}}));

@@ -86,7 +86,8 @@ TEST_F(HelpWindow, IsCentredTitledAndColouredFromTheHelpEntries) {
   EXPECT_EQ(Text(0, 5), "Start");
   // Text in entry 133 (85h), references in 134 (86h), none chosen yet.
   EXPECT_EQ(Text(2, 28), "Go to first or second place.");
-  EXPECT_EQ(Attrs(2, 28), Repeat("85", 6) + Repeat("86", 5) + Repeat("85", 4) + Repeat("86", 6) + Repeat("85", 7));
+  EXPECT_EQ(Attrs(2, 28),
+            Repeat("85", 6) + Repeat("86", 5) + Repeat("85", 4) + Repeat("86", 6) + Repeat("85", 7));
   EXPECT_EQ(window_->Viewer->Selected(), -1);
 }
 
@@ -115,7 +116,8 @@ TEST_F(HelpWindow, TabChoosesEnterFollowsBackspaceReturns) {
   Key(kbTab);
   EXPECT_EQ(window_->Viewer->Selected(), 1);
   // The chosen reference in entry 135 (87h).
-  EXPECT_EQ(Attrs(2, 28), Repeat("85", 6) + Repeat("86", 5) + Repeat("85", 4) + Repeat("87", 6) + Repeat("85", 7));
+  EXPECT_EQ(Attrs(2, 28),
+            Repeat("85", 6) + Repeat("86", 5) + Repeat("85", 4) + Repeat("87", 6) + Repeat("85", 7));
   Key(kbTab);  // wraps to the first
   EXPECT_EQ(window_->Viewer->Selected(), 0);
   Key(kbShiftTab);  // and back to the last
@@ -128,7 +130,7 @@ TEST_F(HelpWindow, TabChoosesEnterFollowsBackspaceReturns) {
   Key(kbBack);
   EXPECT_EQ(window_->Viewer->Context(), 0);
   EXPECT_EQ(window_->Viewer->Selected(), 1);  // where the reader left it
-  Key(kbBack);  // nothing further back
+  Key(kbBack);                                // nothing further back
   EXPECT_EQ(window_->Viewer->Context(), 0);
 }
 

@@ -12,7 +12,8 @@
 namespace {
 
 // Every entry a search gives, as "SHORT|long|attr".
-std::vector<std::string> Walk(const std::string& pattern, std::uint16_t attr, bool longNames, sys::DosCode* first = nullptr) {
+std::vector<std::string> Walk(const std::string& pattern, std::uint16_t attr, bool longNames,
+                              sys::DosCode* first = nullptr) {
   std::vector<std::string> out;
   sys::TDirSearch search;
   sys::TFoundEntry f;
@@ -43,11 +44,22 @@ TEST_F(DirSearch, LongNamesAndAttributes) {
   const std::string a = std::to_string(sys::faArchive);
   const std::string h = std::to_string(sys::faArchive | sys::faHidden);
   const std::string d = std::to_string(sys::faDirectory);
-  struct { std::string mask; std::uint16_t attr; bool longNames; std::vector<std::string> found; } cases[] = {
+  struct {
+    std::string mask;
+    std::uint16_t attr;
+    bool longNames;
+    std::vector<std::string> found;
+  } cases[] = {
       {"*.TXT", 0, true, {"WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a}},
-      {"*.TXT", 0x3F, true,
-       {"HIDDEN~1.TXT|.hidden.txt|" + h, "WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a, "SUB.TXT||" + d}},
-      {"*.TXT", sys::faDirectory, true, {"WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a, "SUB.TXT||" + d}},
+      {"*.TXT",
+       0x3F,
+       true,
+       {"HIDDEN~1.TXT|.hidden.txt|" + h, "WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a,
+        "SUB.TXT||" + d}},
+      {"*.TXT",
+       sys::faDirectory,
+       true,
+       {"WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a, "SUB.TXT||" + d}},
       // Without long names only the short names are matched and reported.
       {"*.TXT", 0, false, {"WAR.TXT||" + a, "WARAND~1.TXT||" + a}},
       {"*Peace*", 0, true, {"WARAND~1.TXT|War and Peace.txt|" + a}},

@@ -26,11 +26,14 @@ TEST_F(Heap, CountsEveryFormOfNewAndDelete) {
     void (*drop)(void*, std::size_t);
   };
   const TForm forms[] = {
-      {"plain", [](std::size_t n) { return ::operator new(n); }, [](void* p, std::size_t) { ::operator delete(p); }},
-      {"array", [](std::size_t n) { return ::operator new[](n); }, [](void* p, std::size_t) { ::operator delete[](p); }},
-      {"sized", [](std::size_t n) { return ::operator new(n); }, [](void* p, std::size_t n) { ::operator delete(p, n); }},
-      {"aligned", [](std::size_t n) { return ::operator new(n, std::align_val_t{256}); },
-       [](void* p, std::size_t n) { ::operator delete(p, n, std::align_val_t{256}); }},
+      {"plain", [](std::size_t n) { return ::operator new(n); },
+       [](void* p, std::size_t) { ::operator delete(p); }},
+      {"array", [](std::size_t n) { return ::operator new[](n); },
+       [](void* p, std::size_t) { ::operator delete[](p); }},
+      {"sized", [](std::size_t n) { return ::operator new(n); },
+       [](void* p, std::size_t n) { ::operator delete(p, n); }},
+      {"aligned", [](std::size_t n) { return ::operator new (n, std::align_val_t{256}); },
+       [](void* p, std::size_t n) { ::operator delete (p, n, std::align_val_t{256}); }},
       {"aligned array", [](std::size_t n) { return ::operator new[](n, std::align_val_t{4096}); },
        [](void* p, std::size_t) { ::operator delete[](p, std::align_val_t{4096}); }},
       {"nothrow", [](std::size_t n) { return ::operator new(n, std::nothrow); },
@@ -128,7 +131,8 @@ TEST_F(StateDir, UserStateDirectoryOtherwise) {
   // A directory that does not exist stands for one the program may not write.
   EXPECT_EQ(sys::StateFileDirectory(program.Of("gone")), state.Of("kalipson"));
   EXPECT_TRUE(std::filesystem::is_directory(state.Of("kalipson")));
-  std::filesystem::permissions(program.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(program.Path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const unprivileged::TRun run = unprivileged::Run({program.Path(), state.Path()}, [&] {
     return std::vector<std::string>{sys::StateFileDirectory(program.Path())};
   });

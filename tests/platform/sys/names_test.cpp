@@ -30,15 +30,15 @@ TEST_P(ShortNames, FollowTheLongNameVolumeRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortNames,
     ::testing::Values(
-        TAliasCase{{"WAR.TXT"}, "WAR.TXT", "WAR.TXT", ""},
-        TAliasCase{{"war.txt"}, "war.txt", "WAR.TXT", ""},
+        TAliasCase{{"WAR.TXT"}, "WAR.TXT", "WAR.TXT", ""}, TAliasCase{{"war.txt"}, "war.txt", "WAR.TXT", ""},
         TAliasCase{{"README"}, "README", "README", ""},
         TAliasCase{{"War and Peace.txt"}, "War and Peace.txt", "WARAND~1.TXT", "War and Peace.txt"},
         // The first in byte order keeps the folded name.
         TAliasCase{{"war.txt", "WAR.TXT"}, "WAR.TXT", "WAR.TXT", ""},
         TAliasCase{{"war.txt", "WAR.TXT"}, "war.txt", "WAR~1.TXT", "war.txt"},
         // A real file named like an alias keeps its name; the alias moves on.
-        TAliasCase{{"War and Peace.txt", "WARAND~1.TXT"}, "War and Peace.txt", "WARAND~2.TXT", "War and Peace.txt"},
+        TAliasCase{
+            {"War and Peace.txt", "WARAND~1.TXT"}, "War and Peace.txt", "WARAND~2.TXT", "War and Peace.txt"},
         TAliasCase{{"война.txt"}, "война.txt", "ВОЙНА.TXT"_866, ""},
         TAliasCase{{"длинное имя.txt"}, "длинное имя.txt", "ДЛИННО~1.TXT"_866, "длинное имя.txt"_866},
         // ё has no capital in the fixed table and stays as it is.
@@ -75,42 +75,47 @@ TEST(ShortNames, DoNotDependOnTheOrderGiven) {
 }
 
 TEST(ShortNames, ValidShortNames) {
-  struct { std::string_view name; bool valid; } cases[] = {
-      {"A", true}, {"ABCDEFGH.TXT", true}, {"ABCDEFGHI", false}, {"A.TEXT", false}, {"A.", false},
-      {".TXT", false}, {"A.B.C", false}, {"A B.TXT", false}, {"A+B", false}, {"$~!_#.{}", true},
-      {"КНИГА.ТХТ"_866, true}, {"", false}};
+  struct {
+    std::string_view name;
+    bool valid;
+  } cases[] = {{"A", true},    {"ABCDEFGH.TXT", true}, {"ABCDEFGHI", false},    {"A.TEXT", false},
+               {"A.", false},  {".TXT", false},        {"A.B.C", false},        {"A B.TXT", false},
+               {"A+B", false}, {"$~!_#.{}", true},     {"КНИГА.ТХТ"_866, true}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(sys::IsShortName(c.name), c.valid) << c.name;
 }
 
 TEST(Masks, MatchAsDosDoes) {
-  struct { std::string_view mask, name; bool match; } cases[] = {
-      {"*.TXT", "WAR.TXT", true},
-      {"*.TXT", "war.txt", true},
-      {"*.txt", "WAR.TXT", true},
-      {"*.TXT", "WAR.DOC", false},
-      {"*.TXT", "TXT", false},
-      {"*.TXT", "War and Peace.txt", true},
-      {"*.*", "README", true},
-      {"*.*", "A.B.C", true},
-      {"*", "A.TXT", true},
-      {"*.", "README", true},
-      {"*.", "A.TXT", false},
-      {"A.*", "A", true},
-      {"W?R.TXT", "WAR.TXT", true},
-      {"W?R.TXT", "WR.TXT", false},
-      {"WAR?.TXT", "WAR.TXT", true},   // '?' at a dot matches nothing
-      {"?.TXT", ".TXT", true},
-      {"WA?.TXT", "WA.TXT", true},
-      {"W*.TXT", "WAR.TXT", true},
-      {"*A*E*", "War and Peace.txt", true},
-      {"*Z*", "War and Peace.txt", false},
-      {"WAR.TXT", "WAR.TXT", true},
-      {"WAR.TXT", "WAR.TXTX", false},
-      {"КНИГА.*"_866, "книга.txt"_866, true},
-      {"*.ION", "DESCRIPT.ION", true},
-      {"", "A", false},
-      {"*", "", true}};
-  for (const auto& c : cases) EXPECT_EQ(sys::MatchesMask(c.mask, c.name), c.match) << c.mask << " ~ " << c.name;
+  struct {
+    std::string_view mask, name;
+    bool match;
+  } cases[] = {{"*.TXT", "WAR.TXT", true},
+               {"*.TXT", "war.txt", true},
+               {"*.txt", "WAR.TXT", true},
+               {"*.TXT", "WAR.DOC", false},
+               {"*.TXT", "TXT", false},
+               {"*.TXT", "War and Peace.txt", true},
+               {"*.*", "README", true},
+               {"*.*", "A.B.C", true},
+               {"*", "A.TXT", true},
+               {"*.", "README", true},
+               {"*.", "A.TXT", false},
+               {"A.*", "A", true},
+               {"W?R.TXT", "WAR.TXT", true},
+               {"W?R.TXT", "WR.TXT", false},
+               {"WAR?.TXT", "WAR.TXT", true},  // '?' at a dot matches nothing
+               {"?.TXT", ".TXT", true},
+               {"WA?.TXT", "WA.TXT", true},
+               {"W*.TXT", "WAR.TXT", true},
+               {"*A*E*", "War and Peace.txt", true},
+               {"*Z*", "War and Peace.txt", false},
+               {"WAR.TXT", "WAR.TXT", true},
+               {"WAR.TXT", "WAR.TXTX", false},
+               {"КНИГА.*"_866, "книга.txt"_866, true},
+               {"*.ION", "DESCRIPT.ION", true},
+               {"", "A", false},
+               {"*", "", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(sys::MatchesMask(c.mask, c.name), c.match) << c.mask << " ~ " << c.name;
 }
 
 TEST(Masks, ManyStarsStayFast) {
@@ -140,7 +145,10 @@ class Resolve : public ::testing::Test {
 
 TEST_F(Resolve, LastComponentByExactLongThenShortName) {
   const std::string d = dir.Dir();
-  struct { std::string asked; std::string disk; } cases[] = {
+  struct {
+    std::string asked;
+    std::string disk;
+  } cases[] = {
       {"war.txt", "war.txt"},
       {"WAR.TXT", "war.txt"},
       {"War.Txt", "war.txt"},

@@ -2,13 +2,13 @@
 // (arrows, Esc, hot letters in both layouts, hot keys with the menu open and
 // closed), disabled items and the mouse. The application records every
 // command and key that reaches it.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/memory_terminal.h"
@@ -26,18 +26,20 @@ enum : std::uint16_t { cmOpen = 200, cmSave = 201, cmUndo = 202, cmFind = 203, c
 // Ф lies on A, О on J, С on C, Х on [.
 TMenu TestMenu() {
   return {
-      NewSubMenu("~Ф~айл"_866, {
-                                   NewItem("~О~ткрыть"_866, cmOpen, kbF3, "F3"),
-                                   NewItem("~С~охранить"_866, cmSave, kbF2, "F2"),
-                                   NewLine(),
-                                   NewItem("Вы~х~од"_866, cmQuit, kbAltX, "Alt-X"),
-                               }),
-      NewSubMenu("~E~dit", {
-                               NewItem("~U~ndo", cmUndo, kbBack, "Backspace"),
-                               NewLine(),
-                               NewItem("~F~ind", cmFind, kbCtrlF4, "Ctrl-F4"),
-                               NewSubMenu("~M~ore", {NewItem("~Z~ap", cmZap)}),
-                           }),
+      NewSubMenu("~Ф~айл"_866,
+                 {
+                     NewItem("~О~ткрыть"_866, cmOpen, kbF3, "F3"),
+                     NewItem("~С~охранить"_866, cmSave, kbF2, "F2"),
+                     NewLine(),
+                     NewItem("Вы~х~од"_866, cmQuit, kbAltX, "Alt-X"),
+                 }),
+      NewSubMenu("~E~dit",
+                 {
+                     NewItem("~U~ndo", cmUndo, kbBack, "Backspace"),
+                     NewLine(),
+                     NewItem("~F~ind", cmFind, kbCtrlF4, "Ctrl-F4"),
+                     NewSubMenu("~M~ore", {NewItem("~Z~ap", cmZap)}),
+                 }),
   };
 }
 
@@ -77,7 +79,8 @@ class TMenuApp : public TApplication {
 // notes the commands it sees.
 class TTaker : public TView {
  public:
-  TTaker(std::vector<std::string>& log, bool takesBack) : TView(TRect(0, 0, 1, 1)), log_(log), takes_(takesBack) {
+  TTaker(std::vector<std::string>& log, bool takesBack)
+      : TView(TRect(0, 0, 1, 1)), log_(log), takes_(takesBack) {
     Options |= ofSelectable;
   }
   void HandleEvent(TEvent& e) override {
@@ -95,7 +98,9 @@ class TTaker : public TView {
   bool takes_;
 };
 
-TEvent Typed(std::string_view cp866) { return TEvent::Key(KeyCodeOfChar(static_cast<std::uint8_t>(cp866[0]))); }
+TEvent Typed(std::string_view cp866) {
+  return TEvent::Key(KeyCodeOfChar(static_cast<std::uint8_t>(cp866[0])));
+}
 TEvent Down(TPoint p) { return TEvent::MouseAt(evMouseDown, p); }
 TEvent Up(TPoint p) { return TEvent::MouseAt(evMouseUp, p); }
 TEvent Drag(TPoint p) { return TEvent::MouseAt(evMouseMove, p); }
@@ -207,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"F10 opens the bar, Enter the box, Enter chooses", {kF10, kEnter, kEnter}, {"cmd 200"}},
         KeyCase{"Down skips the separator", {kF10, kRight, kDown, kDown, kEnter}, {"cmd 203"}},
-        KeyCase{"Up wraps round to the last item", {kF10, kRight, kDown, kUpKey, kUpKey, kEnter}, {"cmd 203"}},
+        KeyCase{
+            "Up wraps round to the last item", {kF10, kRight, kDown, kUpKey, kUpKey, kEnter}, {"cmd 203"}},
         KeyCase{"a disabled item is highlighted but not chosen",
                 {kF10, kDown, kDown, kEnter, kEsc, kEsc, kZ},
                 {kZLog}},
@@ -229,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"the hot letter of a disabled item does nothing",
                 {TEvent::Key(kbAltA), Typed("с"_866), kEsc, kEsc, kZ},
                 {kZLog}},
-        KeyCase{"the bar reopens on the title used last", {kF10, kRight, kEsc, kF10, kEnter, kEnter}, {"cmd 202"}},
+        KeyCase{"the bar reopens on the title used last",
+                {kF10, kRight, kEsc, kF10, kEnter, kEnter},
+                {"cmd 202"}},
         KeyCase{"hot keys work with the menu closed",
                 {TEvent::Key(kbF3), TEvent::Key(kbBack), TEvent::Key(kbCtrlF4)},
                 {"cmd 200", "cmd 202", "cmd 203"}},
@@ -254,29 +262,29 @@ TEST_P(MenuMouse, Script) { EXPECT_EQ(Run(GetParam().script), GetParam().log) <<
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuMouse,
-    ::testing::Values(
-        MouseCase{"a click on a title opens it, a click on an item chooses",
-                  {Down(kEditTitle), Up(kEditTitle), Down(kFindItem), Up(kFindItem)},
-                  {"cmd 203"}},
-        MouseCase{"a click outside closes the menu",
-                  {Down(kFileTitle), Up(kFileTitle), Down(kOutside), Up(kOutside), kZ},
-                  {kZLog}},
-        MouseCase{"a click on a separator or a disabled item does nothing",
-                  {Down(kFileTitle), Up(kFileTitle), Down(kFileLine), Up(kFileLine), Down(kSaveItem), Up(kSaveItem),
-                   kEsc, kEsc, kZ},
-                  {kZLog}},
-        MouseCase{"dragging from the title onto an item chooses it on release",
-                  {Down(kFileTitle), Drag(kOpenItem), Up(kOpenItem)},
-                  {"cmd 200"}},
-        MouseCase{"dragging along the bar opens the next box",
-                  {Down(kFileTitle), Drag(kEditTitle), Drag(kFindItem), Up(kFindItem)},
-                  {"cmd 203"}},
-        MouseCase{"dragging off the box chooses nothing",
-                  {Down(kFileTitle), Drag(kOpenItem), Drag(kOutside), Up(kOutside), kEsc, kEsc, kZ},
-                  {kZLog}},
-        MouseCase{"a click on the empty bar closes the menu",
-                  {Down(kFileTitle), Up(kFileTitle), Down({30, 0}), Up({30, 0}), kZ},
-                  {kZLog}}));
+    ::testing::Values(MouseCase{"a click on a title opens it, a click on an item chooses",
+                                {Down(kEditTitle), Up(kEditTitle), Down(kFindItem), Up(kFindItem)},
+                                {"cmd 203"}},
+                      MouseCase{"a click outside closes the menu",
+                                {Down(kFileTitle), Up(kFileTitle), Down(kOutside), Up(kOutside), kZ},
+                                {kZLog}},
+                      MouseCase{"a click on a separator or a disabled item does nothing",
+                                {Down(kFileTitle), Up(kFileTitle), Down(kFileLine), Up(kFileLine),
+                                 Down(kSaveItem), Up(kSaveItem), kEsc, kEsc, kZ},
+                                {kZLog}},
+                      MouseCase{"dragging from the title onto an item chooses it on release",
+                                {Down(kFileTitle), Drag(kOpenItem), Up(kOpenItem)},
+                                {"cmd 200"}},
+                      MouseCase{"dragging along the bar opens the next box",
+                                {Down(kFileTitle), Drag(kEditTitle), Drag(kFindItem), Up(kFindItem)},
+                                {"cmd 203"}},
+                      MouseCase{
+                          "dragging off the box chooses nothing",
+                          {Down(kFileTitle), Drag(kOpenItem), Drag(kOutside), Up(kOutside), kEsc, kEsc, kZ},
+                          {kZLog}},
+                      MouseCase{"a click on the empty bar closes the menu",
+                                {Down(kFileTitle), Up(kFileTitle), Down({30, 0}), Up({30, 0}), kZ},
+                                {kZLog}}));
 
 TEST_F(MenuTest, SecondClickOnTheOpenTitleClosesItsBox) {
   std::vector<std::string> rows;
@@ -426,7 +434,8 @@ TEST(HotLetters, CyrillicLettersMatchTheirKeysInBothLayouts) {
     if (hot != '?') {
       // The letter itself, both cases, chooses in an open menu but not as a
       // plain key in a dialog.
-      std::uint8_t lower = hot < 0x90 ? static_cast<std::uint8_t>(hot + 0x20) : static_cast<std::uint8_t>(hot + 0x50);
+      std::uint8_t lower =
+          hot < 0x90 ? static_cast<std::uint8_t>(hot + 0x20) : static_cast<std::uint8_t>(hot + 0x50);
       EXPECT_TRUE(IsMenuHotKey(KeyCodeOfChar(hot), hot));
       EXPECT_TRUE(IsMenuHotKey(KeyCodeOfChar(lower), hot));
       EXPECT_TRUE(IsAltHotKey(AltCodeOfChar(lower), hot));

@@ -2,17 +2,18 @@
 // thumb as drawn, limits and clamping, the mouse on arrows, page areas,
 // thumb and wheel, the optional keyboard, and the bars that show only while
 // their window is active.
-#include <string>
-#include <vector>
+#include "platform/views/scroller.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/memory_terminal.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scroll_bar.h"
-#include "platform/views/scroller.h"
 #include "platform/views/window.h"
 
 namespace {
@@ -76,11 +77,8 @@ TEST(ScrollBar, ThumbShowsTheValueWithinTheRange) {
     int value;
     const char* column;
   } cases[] = {
-      {0, "▲■░░░░░░░▼"},
-      {45, "▲░░░░■░░░▼"},
-      {89, "▲░░░░░░░■▼"},
-      {90, "▲░░░░░░░■▼"},
-      {500, "▲░░░░░░░■▼"},  // kept within the range
+      {0, "▲■░░░░░░░▼"},  {45, "▲░░░░■░░░▼"},  {89, "▲░░░░░░░■▼"},
+      {90, "▲░░░░░░░■▼"}, {500, "▲░░░░░░░■▼"},  // kept within the range
   };
   for (const auto& c : cases) {
     f.lines->ScrollTo(0, c.value);
@@ -154,7 +152,10 @@ TEST(ScrollBar, MouseMovesTheValueAndTheText) {
     int expected;
   } cases[] = {
       {"down arrow", 0, {TEvent::MouseAt(evMouseDown, {29, 11}), TEvent::MouseAt(evMouseUp, {29, 11})}, 1},
-      {"up arrow at the top", 0, {TEvent::MouseAt(evMouseDown, {29, 2}), TEvent::MouseAt(evMouseUp, {29, 2})}, 0},
+      {"up arrow at the top",
+       0,
+       {TEvent::MouseAt(evMouseDown, {29, 2}), TEvent::MouseAt(evMouseUp, {29, 2})},
+       0},
       {"up arrow", 10, {TEvent::MouseAt(evMouseDown, {29, 2}), TEvent::MouseAt(evMouseUp, {29, 2})}, 9},
       {"held arrow repeats",
        0,
@@ -201,11 +202,10 @@ TEST(ScrollBar, WheelScrollsThreeArrowStepsOverTheBarAndTheText) {
     int wheel;
     int expected;
   } cases[] = {
-      {{29, 6}, 0, +1, 3},   // on the bar
-      {{10, 6}, 0, +1, 3},   // on the text
-      {{10, 6}, 10, -1, 7},
-      {{10, 6}, 2, -1, 0},   // not above the top
-      {{10, 6}, 89, +1, 90},  // nor below the bottom
+      {{29, 6}, 0, +1, 3},                         // on the bar
+      {{10, 6}, 0, +1, 3},                         // on the text
+      {{10, 6}, 10, -1, 7},  {{10, 6}, 2, -1, 0},  // not above the top
+      {{10, 6}, 89, +1, 90},                       // nor below the bottom
   };
   for (const auto& c : cases) {
     TFixture f;

@@ -1,16 +1,17 @@
 // The status line on an in-memory terminal: the definition shown for each
 // help context, invisible bindings, disabled commands, redrawing only when
 // the context changes, and the mouse.
-#include <string>
+#include "platform/views/status_line.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/memory_terminal.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
-#include "platform/views/status_line.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ class TStatusApp : public TApplication {
     r.A.Y = r.B.Y - 1;
     return new TStatusLine(r, {
                                   {1, 99, {{"", kbF10, cmMenu}, {"~F1~ Справка"_866, kbF1, cmHelp}}},
-                                  {0, 0,
+                                  {0,
+                                   0,
                                    {{"", kbF10, cmMenu},
                                     {"~F1~ Справка"_866, kbF1, cmHelp},
                                     {"~Alt-X~ Выход"_866, kbAltX, cmQuit},
@@ -116,9 +118,8 @@ TEST_F(StatusLineTest, KeysBecomeCommandsOfTheCurrentContextOnly) {
   };
   const Case cases[] = {
       {0, kbF10, cmMenu},  // invisible binding
-      {0, kbF3, cmBook},   {0, kbAltX, cmQuit}, {5, kbF1, cmHelp},   {5, kbF3, 0},
-      {5, kbAltX, 0},      {100, kbF7, cmSearch}, {100, kbF3, 0},    {150, kbF1, 0},
-      {0, kbF7, 0},
+      {0, kbF3, cmBook},     {0, kbAltX, cmQuit}, {5, kbF1, cmHelp}, {5, kbF3, 0}, {5, kbAltX, 0},
+      {100, kbF7, cmSearch}, {100, kbF3, 0},      {150, kbF1, 0},    {0, kbF7, 0},
   };
   for (const Case& c : cases) {
     // No idle moment in between: the key follows the context as it is now.
@@ -158,8 +159,8 @@ TEST_F(StatusLineTest, ClickOnAnItemGivesItsCommand) {
     std::uint16_t command;
   };
   const Case cases[] = {
-      {1, evCommand, cmHelp},   {11, evCommand, cmHelp}, {12, evCommand, cmQuit},
-      {34, evCommand, cmBook},  {35, evNothing, 0},  // past the last item
+      {1, evCommand, cmHelp},  {11, evCommand, cmHelp}, {12, evCommand, cmQuit},
+      {34, evCommand, cmBook}, {35, evNothing, 0},  // past the last item
   };
   for (const Case& c : cases) {
     term.PushClick({c.x, kRow});

@@ -1,9 +1,9 @@
 // The core of the view framework on a scripted in-memory terminal: clipping
 // against views in front, shadows, the palette chain, focus order, modal
 // loops and the quit request that unwinds them.
-#include <deque>
-
 #include <gtest/gtest.h>
+
+#include <deque>
 
 #include "platform/screen/keys.h"
 #include "platform/views/application.h"
@@ -97,8 +97,8 @@ TEST(ViewCore, ColoursMapThroughEveryOwnersPalette) {
   g->Insert(v);
   app.DeskTop->Insert(g);
   EXPECT_EQ(v->MapColor(2), 0x20);
-  EXPECT_EQ(v->MapColor(3), kErrorAttr);  // 200 is beyond the application palette
-  EXPECT_EQ(v->MapColor(9), kErrorAttr);  // beyond the group's palette
+  EXPECT_EQ(v->MapColor(3), kErrorAttr);   // 200 is beyond the application palette
+  EXPECT_EQ(v->MapColor(9), kErrorAttr);   // beyond the group's palette
   EXPECT_EQ(v->GetColor(0x0102), 0x7120);  // high byte: colour 1 -> entry 1 (0x71)
 }
 

@@ -1,6 +1,8 @@
 // Windows on an in-memory terminal: the frame as drawn, selection by number,
 // Next and Prev, closing by command and by the close icon, Tab order inside
 // a window, colours mapped through window and nested views, and resizing.
+#include "platform/views/window.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/screen/keys.h"
@@ -10,7 +12,6 @@
 #include "platform/views/desktop.h"
 #include "platform/views/frame.h"
 #include "platform/views/scroll_bar.h"
-#include "platform/views/window.h"
 
 namespace {
 
@@ -349,11 +350,12 @@ TEST(Window, WindowOverTheDesktopFollowsResizesWithoutDrift) {
     }
   }
   app.Flush();
-  EXPECT_EQ(term.Row(23), "└" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i) s += "─";
-    return s;
-  }() + "┘");
+  EXPECT_EQ(
+      term.Row(23), "└" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < 78; ++i) s += "─";
+        return s;
+      }() + "┘");
 }
 
 }  // namespace
