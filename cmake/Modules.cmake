@@ -1,25 +1,34 @@
 # kp_module(name dir deps...): a static library of every .cpp in dir.
+# Its headers are reachable as "dir/x.h" only through its own include
+# directory, a link to dir alone, so a file sees the headers of the modules
+# its own module links and no others.
 function(kp_module name dir)
+  string(REGEX REPLACE "^src/" "" relative ${dir})
+  set(include_dir ${CMAKE_BINARY_DIR}/kp_include/${name})
+  get_filename_component(parent ${include_dir}/${relative} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${include_dir}/${relative} SYMBOLIC)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${include_dir})
     target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE kp_warnings)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${include_dir})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
 
 # kp_tests(name dir deps...): one GoogleTest program of every *_test.cpp in dir.
+# Tests see the headers of the modules they link and the shared test helpers.
 function(kp_tests name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main kp_warnings)
   target_compile_definitions(${name} PRIVATE
     KP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KP_BINARY_DIR="${CMAKE_BINARY_DIR}")

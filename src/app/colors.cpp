@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/commands.h"
 #include "app/reader_app.h"
 #include "app/reader_palettes.h"
+#include "commands/program_commands.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 

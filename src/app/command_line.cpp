@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/commands.h"
 #include "app/reader_app.h"
+#include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/dialogs/message_box.h"

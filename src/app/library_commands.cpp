@@ -1,7 +1,7 @@
 #include "app/library_commands.h"
 
-#include "app/commands.h"
 #include "app/reader_app.h"
+#include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "library/select_dialogs.h"
 #include "platform/dialogs/chdir_dialog.h"

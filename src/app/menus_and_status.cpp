@@ -1,6 +1,6 @@
 #include "app/menus_and_status.h"
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "platform/screen/keys.h"
 #include "platform/sys/cp866.h"
 

@@ -1,7 +1,7 @@
 #include "app/options_dialog.h"
 
-#include "app/commands.h"
 #include "app/reader_app.h"
+#include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "library/directory_scan.h"
 #include "platform/dialogs/button.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "library/select_dialogs.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/message_box.h"

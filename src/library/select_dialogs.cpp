@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"

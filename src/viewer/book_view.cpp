@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/commands.h"
 #include "bookmarks/bookmark_commands.h"
+#include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/screen/keys.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"
 #include "util/text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/input_line.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "viewer/book_view.h"
 
 THistoryIndicator::THistoryIndicator(const TRect& bounds) : TView(bounds) {

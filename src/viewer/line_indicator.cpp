@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "viewer/book_view.h"
 
 TLineIndicator::TLineIndicator(const TRect& bounds) : TView(bounds) {

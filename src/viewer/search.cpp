@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
 #include "platform/dialogs/dialog.h"

@@ -13,9 +13,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/commands.h"
 #include "app/reader_app.h"
 #include "app/reader_palettes.h"
+#include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/dialogs/history_buffer.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "platform/sys/scratch_dir.h"
 #include "settings_fixture.h"
 #include "viewer/book_view.h"

@@ -12,9 +12,9 @@
 #include <iterator>
 
 #include "app/colors.h"
-#include "app/commands.h"
 #include "app/options_dialog.h"
 #include "bookmarks/bookmark_commands.h"
+#include "commands/program_commands.h"
 #include "library/select_dialogs.h"
 #include "platform/help/help_window.h"
 #include "platform/sys/scratch_dir.h"

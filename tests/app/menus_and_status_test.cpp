@@ -3,9 +3,9 @@
 // what is disabled with no window open.
 #include "app/menus_and_status.h"
 
-#include "app/commands.h"
 #include "app/indicators.h"
 #include "app_fixture.h"
+#include "commands/program_commands.h"
 #include "platform/views/menu_view.h"
 #include "platform/views/status_line.h"
 

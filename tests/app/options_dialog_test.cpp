@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "library/directory_scan.h"
 #include "library/file_search.h"
 #include "platform/dialogs/cluster.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "app_fixture.h"
+#include "commands/program_commands.h"
 #include "library/state_file.h"
 #include "platform/sys/file.h"
 #include "support/unprivileged.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/commands.h"
 #include "app_fixture.h"
+#include "commands/program_commands.h"
 #include "platform/help/help_window.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/commands.h"
 #include "bookmarks/bookmark_commands.h"
+#include "commands/program_commands.h"
 #include "library/scripted_dialog.h"
 #include "platform/screen/keys.h"
 #include "platform/views/scroll_bar.h"

@@ -8,8 +8,8 @@
 
 #include <climits>
 
-#include "app/commands.h"
 #include "bookmark_fixture.h"
+#include "commands/program_commands.h"
 #include "platform/screen/keys.h"
 #include "viewer/dialog_controls.h"
 

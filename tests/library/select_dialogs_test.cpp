@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "library/scripted_dialog.h"
 #include "platform/screen/keys.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memory_terminal.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "commands/program_commands.h"
 #include "dialog_controls.h"
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/validator.h"

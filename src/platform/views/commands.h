@@ -1,5 +1,5 @@
 // Command numbers of the framework. Commands 0..255 can be disabled; the
-// program's own commands are 151..163 (app/commands.h).
+// program's own commands take 151..163.
 #pragma once
 
 #include <cstdint>
