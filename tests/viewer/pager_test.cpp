@@ -100,14 +100,23 @@ TEST(Pager, LineBreakRules) {
   }
 }
 
-TEST(Pager, GetLineMarksTheEndOfText) {
+// Reading a line changes nothing; the end of the text is asked and noted
+// on its own.
+TEST(Pager, GetLineOnlyGetsAndTheEndOfTextIsNotedApart) {
   TPager pager;
   ASSERT_TRUE(pager.Open(Memory("one\r\ntwo"), "B.TXT", "/", 5));
-  EXPECT_EQ(pager.GetLine(0), "one");
-  EXPECT_FALSE(pager.EndOfText());
   EXPECT_EQ(pager.GetLine(1), "two");
+  EXPECT_FALSE(pager.EndOfText());
+  EXPECT_EQ(pager.GetLine(0), "one");
+  EXPECT_FALSE(pager.EndsText(0));
+  EXPECT_TRUE(pager.EndsText(1));
+  EXPECT_TRUE(pager.EndsText(2));  // past the window
+  EXPECT_EQ(pager.GetLine(2), "");
+  pager.UpdateEndOfText(1);
   EXPECT_TRUE(pager.EndOfText());
-  EXPECT_EQ(pager.GetLine(0), "");  // nothing once the end was seen
+  EXPECT_EQ(pager.GetLine(0), "one");
+  pager.UpdateEndOfText(0);
+  EXPECT_FALSE(pager.EndOfText());
 }
 
 // Lines of 10 bytes (8 and CR LF): 6553 of them and 4 bytes make 65534.

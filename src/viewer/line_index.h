@@ -1,0 +1,63 @@
+// What the counting pass learns of a whole book in its one sequential read:
+// how many lines it has, where some of them start (checkpoints, so that a
+// jump anywhere reads only a few windows), and where the first lines longer
+// than a whole window start and end (so that a window holding the start of
+// one skips the rest of it without reading it again).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/sys/file.h"
+
+class TBookSource;
+
+class TLineIndex {
+ public:
+  static constexpr int kMaxCheckpoints = 4096;
+  static constexpr int kMaxLongLines = 1024;
+
+  struct TCheckpoint {  // book line `line` starts at file offset `offset`
+    std::int32_t line;
+    std::int64_t offset;
+  };
+  struct TLongLine {  // a line longer than the window: its start, its break (or the end)
+    std::int64_t start;
+    std::int64_t end;
+  };
+
+  // Bytes the tables take, for the memory check before Allocate.
+  static constexpr std::int64_t TableBytes() {
+    return kMaxCheckpoints * sizeof(TCheckpoint) + kMaxLongLines * sizeof(TLongLine);
+  }
+  bool Allocate();
+  void Release();
+
+  // Reads the whole of `source` through buf (windowSize bytes) and counts its
+  // lines. fileSize is lowered when the source ends early. Gives 0, or the
+  // open error: a read failure's code, or kTooManyLinesError past maxLines.
+  sys::DosCode Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
+                     std::int64_t maxLines);
+
+  std::int32_t TotalLines() const { return totalLines_; }
+
+  // The nearest checkpoint at or before book line `line` ({0, 0} at worst),
+  // and the first one after it (null when none).
+  TCheckpoint CheckpointAtOrBelow(std::int32_t line) const;
+  const TCheckpoint* CheckpointAbove(std::int32_t line) const;
+  // The long line starting at file offset `start`, or ending (at its break)
+  // at `end`; null when the pass did not note one there.
+  const TLongLine* LongLineStartingAt(std::int64_t start) const;
+  const TLongLine* LongLineEndingAt(std::int64_t end) const;
+
+ private:
+  void AddCheckpoint(std::int32_t line, std::int64_t offset);
+  void AddLongLine(std::int64_t start, std::int64_t end);
+  int CheckpointAfter(std::int32_t line) const;
+
+  std::int32_t totalLines_ = 0;
+  std::unique_ptr<TCheckpoint[]> checkpoints_;
+  int checkpointCount_ = 0;
+  std::unique_ptr<TLongLine[]> longLines_;
+  int longLineCount_ = 0;
+};

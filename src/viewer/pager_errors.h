@@ -1,0 +1,17 @@
+// The pager's own open and read errors, beside the DOS codes of the system.
+#pragma once
+
+#include <string_view>
+
+#include "platform/sys/cp866.h"
+#include "platform/sys/file.h"
+
+// Open error of a book with more lines than a line number can count; it is
+// none of the DOS codes. The window shows kTooManyLinesText with the name.
+inline constexpr sys::DosCode kTooManyLinesError = 1000;
+inline constexpr std::string_view kTooManyLinesText = "Слишком много строк в файле %s"_866;
+// Open error when the size of an opened file cannot be told (DOS read fault).
+inline constexpr sys::DosCode kSizeQueryError = 30;
+// Read error of a book that became shorter than its counted lines while it
+// was open (the same DOS read fault).
+inline constexpr sys::DosCode kShortReadError = 30;
