@@ -18,8 +18,10 @@
 #include "platform/sys/cp866.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/file.h"
+#include "platform/sys/file_lock.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/program_path.h"
+#include "platform/sys/replace_file.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menu_view.h"
 #include "util/file_names.h"
@@ -86,13 +88,16 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
 
 TReaderApp::~TReaderApp() {
   CloseAllBooks();
+  sys::TFileLock lock(StateLockName(StateFileName));
+  bool keptAside = true;
   if (StateLoaded == TStateLoad::Foreign || StateLoaded == TStateLoad::Damaged) {
-    // A file this run could not use fully is kept aside, not overwritten.
+    // A file this run could not use fully is kept aside, not overwritten;
+    // when even that fails, the file stays and the save is reported failed.
     const std::string backup = WithBackslash(DirectoryOf(StateFileName)) + std::string(kStateBackupName);
-    sys::RemoveFile(backup);
-    sys::RenameFile(StateFileName, backup);
+    const sys::DosCode e = sys::BackUpFile(StateFileName, backup);
+    keptAside = e == 0 || e == 2;
   }
-  StateSaved = SaveState(StateFileName, CurrentSettings());
+  StateSaved = keptAside && SaveState(StateFileName, CurrentSettings());
   SetBookIoErrorHandler(nullptr);
 }
 

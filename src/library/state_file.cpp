@@ -6,6 +6,8 @@
 #include "library/book_lists.h"
 #include "platform/stream/buf_stream.h"
 #include "platform/sys/file.h"
+#include "platform/sys/file_lock.h"
+#include "platform/sys/replace_file.h"
 #include "util/file_names.h"
 #include "util/text.h"
 
@@ -67,7 +69,14 @@ bool ReadSettings(TStream& s, TStateSettings& out) {
 
 }  // namespace
 
+std::string StateLockName(std::string_view statePath) {
+  return WithBackslash(DirectoryOf(statePath)) + std::string(kStateLockName);
+}
+
 TStateLoad LoadState(std::string_view path, TStateSettings& settings) {
+  // A save of another instance is either wholly before this load or wholly
+  // after it.
+  sys::TFileLock lock(StateLockName(path));
   if (!FileExists(path)) {
     SetFirstRunDefaults(settings);
     return TStateLoad::Missing;
@@ -102,5 +111,6 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
   // A file that could not be built whole (an unregistered type) must not
   // replace a good one.
   if (!s.Ok()) return false;
-  return sys::WriteFileAtomically(path, s.Data) == 0;
+  sys::TFileLock lock(StateLockName(path));
+  return sys::ReplaceFile(path, s.Data) == 0;
 }

@@ -13,6 +13,9 @@
 #include <string_view>
 
 inline constexpr std::string_view kStateFileName = "KALIPSON.DAT";
+// Beside the state file; every program that reads or writes the files of
+// the state directory holds the lock on it meanwhile (platform/sys/file_lock.h).
+inline constexpr std::string_view kStateLockName = "KALIPSON.LCK";
 inline constexpr std::string_view kStateSignature = "KALIPSON v3.0";
 inline constexpr std::size_t kPaletteSize = 135;
 inline constexpr std::size_t kHistorySize = 1024;
@@ -40,6 +43,10 @@ enum class TStateLoad {
   Damaged,  // valid signature, but the data broke off or made no sense
 };
 
+// The lock file that guards the state file at `statePath` and every file
+// kept beside it.
+std::string StateLockName(std::string_view statePath);
+
 // Reads the state file into `settings` and RecentBooks. Call it with the
 // settings as they are before loading (the built-in palette among them).
 // A damaged file keeps what was read before the damage:
@@ -54,6 +61,7 @@ enum class TStateLoad {
 TStateLoad LoadState(std::string_view path, TStateSettings& settings);
 
 // Writes the state file whole or not at all: the file is built in memory
-// and put in place safely, so a failed save (read-only directory, full disk)
-// leaves the old file as it was. True when the new file is in place.
+// and put in place safely (sys::ReplaceFile), so a failed save (read-only
+// directory, full disk) leaves the old file as it was. True when the new
+// file is in place. Both this and LoadState hold the state lock.
 bool SaveState(std::string_view path, const TStateSettings& settings);

@@ -4,7 +4,10 @@
 // bookmarks either reach the new file or stay in the old one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -71,19 +74,51 @@ class RobustStateTest : public ::testing::Test {
 };
 
 TEST_F(RobustStateTest, AFullDiskKeepsTheOldFileAndItsBookmarks) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
   const std::string old = SaveOneBook();
   RememberBook("OTHER.TXT", "/books/", "", 0, nullptr);
-  // The new file lands on a device where every write fails as on a full disk.
-  fs::create_symlink("/dev/full", path_ + ".new");
-  EXPECT_FALSE(SaveState(path_, settings_));
+  // In a child whose file-size limit stops the write half-way, as a full
+  // disk would.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(SaveState(path_, settings_) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a cut save was reported as done";
   EXPECT_EQ(ReadFile(), old);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(path_ + ".new")));  // nothing half-made stays
+  for (const auto& item : fs::directory_iterator(dir_))  // nothing half-made stays
+    EXPECT_TRUE(item.path().filename() == "KALIPSON.DAT" || item.path().filename() == "KALIPSON.LCK")
+        << item.path();
 
   RecentBooks = TBookList(50, 5);
   TStateSettings back;
   ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
   ExpectTheOneBook();
+}
+
+// The attack as it was found: a link at the old temporary name and one at
+// the state file itself. One save must leave the linked file as it was.
+TEST_F(RobustStateTest, ASaveNeverWritesThroughALinkBesideTheState) {
+  const fs::path victim = dir_ / "victim.txt";
+  std::ofstream(victim) << "mine";
+  for (const std::string& name : {path_ + ".new", path_, StateLockName(path_)})
+    fs::create_symlink(victim, name);
+  RememberBook("WAR.TXT", "/books/", "", 7, nullptr);
+  ASSERT_TRUE(SaveState(path_, settings_));
+  std::ifstream in(victim);
+  std::string words;
+  in >> words;
+  EXPECT_EQ(words, "mine");
+  EXPECT_FALSE(fs::is_symlink(path_));
+  RecentBooks = TBookList(50, 5);
+  TStateSettings back;
+  ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  EXPECT_EQ(RecentBooks.Count(), 1);
 }
 
 TEST_F(RobustStateTest, AStateFileThatIsADirectoryIsNeitherReadNorReplaced) {
@@ -95,7 +130,9 @@ TEST_F(RobustStateTest, AStateFileThatIsADirectoryIsNeitherReadNorReplaced) {
   RememberBook("WAR.TXT", "/books/", "", 7, nullptr);
   EXPECT_FALSE(SaveState(path_, s));
   EXPECT_TRUE(fs::is_directory(path_ + "/inside"));
-  EXPECT_FALSE(fs::exists(path_ + ".new"));
+  for (const auto& item : fs::directory_iterator(dir_))  // nothing half-made stays
+    EXPECT_TRUE(item.path().filename() == "KALIPSON.DAT" || item.path().filename() == "KALIPSON.LCK")
+        << item.path();
   EXPECT_EQ(RecentBooks.Count(), 1);  // the list in memory is untouched
 }
 

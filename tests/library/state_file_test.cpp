@@ -306,16 +306,18 @@ TEST_F(StateFileTest, ALowLimitStillLoadsEveryStoredRecord) {
   EXPECT_EQ(RecentBooks.Count(), 3);
 }
 
-TEST_F(StateFileTest, AFailedSaveKeepsTheOldFile) {
-  const std::string old = SavedSample();
-  FillRecentBooks();
+// The new file once had one fixed name; whatever sits there now neither
+// stops the save nor is touched by it.
+TEST_F(StateFileTest, SomethingAtTheOldTemporaryNameDoesNotStopTheSave) {
+  SavedSample();
   TStateSettings changed = Sample();
   changed.BookMasks = "*.NEW";
-
-  // The new file cannot be made beside the old one.
   fs::create_directory(path_ + ".new");
-  EXPECT_FALSE(SaveState(path_, changed));
-  EXPECT_EQ(ReadFile(), old);
+  EXPECT_TRUE(SaveState(path_, changed));
+  TStateSettings back = before_;
+  ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  EXPECT_EQ(back.BookMasks, "*.NEW");
+  EXPECT_TRUE(fs::is_directory(path_ + ".new"));
   fs::remove(path_ + ".new");
 }
 

@@ -161,16 +161,4 @@ DosCode RemoveFile(std::string_view path) {
   return 0;
 }
 
-DosCode WriteFileAtomically(std::string_view path, std::string_view data) {
-  std::string temp = std::string(path) + ".new";
-  TFile out;
-  if (DosCode e = out.Create(temp)) return e;
-  DosCode e = out.Write(data.data(), data.size());
-  if (e == 0) e = out.Flush();
-  if (DosCode c = out.Close(); e == 0) e = c;
-  if (e == 0) e = RenameFile(temp, path);
-  if (e != 0) RemoveFile(temp);
-  return e;
-}
-
 }  // namespace sys

@@ -70,8 +70,4 @@ DosCode GetFileAttr(std::string_view path, std::uint16_t& attr);
 DosCode RenameFile(std::string_view from, std::string_view to);
 DosCode RemoveFile(std::string_view path);
 
-// Writes `data` to `path` safely: a new file beside it, flushed, then renamed
-// over the old one. On any failure the old file is left whole.
-DosCode WriteFileAtomically(std::string_view path, std::string_view data);
-
 }  // namespace sys
