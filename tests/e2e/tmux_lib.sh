@@ -19,6 +19,8 @@ e2e_setup() {
   session="$2"
   trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
   mkdir -p "$work/bin" "$work/books"
+  # The state lives beside the program only in a directory nobody else may write.
+  chmod 0700 "$work/bin"
   cp "$reader" "$work/bin/kalipson"
   if [ "${3:-}" != empty ]; then cp -r "$source_dir/books/." "$work/books/"; fi
 }

@@ -25,21 +25,37 @@ bool Writable(const std::string& disk) {
   return ::stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(disk.c_str(), W_OK | X_OK) == 0;
 }
 
-// mkdir -p; true when the directory exists at the end.
+// A directory where nobody but the user can put, replace or remove a file:
+// the user's own, with neither the group nor others allowed to write. In any
+// other (a shared 1777 directory, a group's) another user could read the
+// history, plant names or make the state the user's own.
+bool OwnedAndPrivate(const std::string& disk) {
+  struct stat st {};
+  return ::stat(disk.c_str(), &st) == 0 && st.st_uid == ::geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && Writable(disk);
+}
+
+// mkdir -p, every new directory 0700; true when the last one exists at the
+// end and is the user's alone (an existing one of the user's that others
+// may write is made private).
 bool MakeDirectories(const std::string& disk) {
   for (std::size_t i = 1; i <= disk.size(); ++i) {
     if (i < disk.size() && disk[i] != '/') continue;
     std::string part = disk.substr(0, i);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
-  return Writable(disk);
+  struct stat st {};
+  if (::stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    ::chmod(disk.c_str(), 0700);
+  return OwnedAndPrivate(disk);
 }
 
 }  // namespace
 
 std::string StateFileDirectory(std::string_view programDir) {
   std::string dir(programDir);
-  if (!dir.empty() && Writable(ResolvePath(dir))) return dir;
+  if (!dir.empty() && OwnedAndPrivate(ResolvePath(dir))) return dir;
   std::string base;
   if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
     base = xdg;

@@ -10,10 +10,12 @@ namespace sys {
 // system does not tell it.
 std::string ProgramPath();
 
-// The directory for the state file: `programDir` when the program may
-// write there, else $XDG_STATE_HOME/kalipson (by default
-// ~/.local/state/kalipson), made when missing, so that an installed program
-// keeps its state. Falls back to `programDir` when neither can be used.
+// The directory for the state file: `programDir` when it is the user's own
+// and nobody else may write there (no group or other write bit), else
+// $XDG_STATE_HOME/kalipson (by default ~/.local/state/kalipson), made 0700
+// when missing, so that an installed program keeps its state and a shared
+// directory never holds it. Falls back to `programDir` when neither can be
+// used.
 // The result has no trailing '/' unless it is the root.
 std::string StateFileDirectory(std::string_view programDir);
 
