@@ -8,3 +8,8 @@ if(KALIPSON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# g++ calls the sized operator delete by default; clang only when asked, and
+# the heap account counts the sizes it is given.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsized-deallocation)
+endif()

@@ -37,10 +37,12 @@ inline std::string Lines(std::string_view name, int count) {
   return s;
 }
 
-// One step of a script: text typed (UTF-8), then keys.
+// One step of a script: text typed (UTF-8), then keys. The keys are a vector,
+// not an initializer list, so that {{kbEnter}} is one step of one key to
+// every compiler rather than a key in superfluous braces.
 struct TStep {
-  TStep(std::initializer_list<std::uint16_t> keys, std::string text = {})
-      : Keys(keys), Text(std::move(text)) {}
+  TStep(std::vector<std::uint16_t> keys, std::string text = {})
+      : Keys(std::move(keys)), Text(std::move(text)) {}
   std::vector<std::uint16_t> Keys;
   std::string Text;
 };

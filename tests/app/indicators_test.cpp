@@ -156,6 +156,9 @@ TEST_F(SettingsTest, HeapIndicatorRedrawsOnlyWhenTheFigureChanges) {
   heap->Poll();
   EXPECT_EQ(heap->Draws, draws);
   auto block = std::make_unique<char[]>(100000);
+  // The pointer escapes through a volatile, so no optimiser drops the block.
+  char* volatile escaped = block.get();
+  static_cast<void>(escaped);
   heap->Poll();
   EXPECT_EQ(heap->Draws, draws + 1);
   EXPECT_LE(heap->ShownFree, shown - 100000);

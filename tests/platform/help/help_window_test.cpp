@@ -145,7 +145,7 @@ TEST_F(HelpWindow, TabScrollsTheReferenceIntoView) {
   EXPECT_EQ(Text(15), std::string(46, 'w'));
   EXPECT_EQ(Attrs(15).substr(2 * 41), Repeat("87", 5));
   Key(kbHome);
-  EXPECT_EQ(window_->Viewer->Delta, TPoint(0, 0));
+  EXPECT_EQ(window_->Viewer->Delta, (TPoint{0, 0}));
 }
 
 TEST_F(HelpWindow, AClickOnAReferenceFollowsIt) {
