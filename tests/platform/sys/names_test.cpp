@@ -4,6 +4,7 @@
 
 #include "platform/sys/cp866.h"
 #include "platform/sys/scratch_dir.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -13,6 +14,16 @@ struct TAliasCase {
   std::string_view shortName;     // CP866
   std::string_view longName;      // CP866
 };
+
+// Names the case in the test's name: the name looked at and what lies beside it.
+void PrintTo(const TAliasCase& c, std::ostream* os) {
+  *os << c.name;
+  if (c.disk.size() > 1) {
+    *os << " beside";
+    for (const auto& other : c.disk)
+      if (other != c.name) *os << ' ' << other;
+  }
+}
 
 class ShortNames : public ::testing::TestWithParam<TAliasCase> {};
 
@@ -49,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         TAliasCase{{"a+b.text"}, "a+b.text", "A_B~1.TEX", "a+b.text"},
         TAliasCase{{" .txt"}, " .txt", "_~1.TXT", " .txt"},
         TAliasCase{{"a\nb.txt"}, "a\nb.txt", "A_B~1.TXT", "a\nb.txt"},
-        TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~1.TXT", "bad?.txt"}));
+        TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~1.TXT", "bad?.txt"}),
+    test_names::PrintedName());
 
 TEST(ShortNames, NumbersGrowIntoTheName) {
   std::vector<std::string> disk;

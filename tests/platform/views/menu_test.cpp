@@ -18,6 +18,7 @@
 #include "platform/views/hot_keys.h"
 #include "platform/views/menu_view.h"
 #include "platform/views/status_line.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -247,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Right opens a submenu of a box", {kF10, kRight, kDown, kEnd, kRight, kEnter}, {"cmd 204"}},
         KeyCase{"Left closes only the inner box",
                 {kF10, kRight, kDown, kEnd, kEnter, kLeft, kUpKey, kEnter},
-                {"cmd 203"}}));
+                {"cmd 203"}}),
+    test_names::PrintedName());
 
 struct MouseCase {
   const char* what;
@@ -284,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {kZLog}},
                       MouseCase{"a click on the empty bar closes the menu",
                                 {Down(kFileTitle), Up(kFileTitle), Down({30, 0}), Up({30, 0}), kZ},
-                                {kZLog}}));
+                                {kZLog}}),
+    test_names::PrintedName());
 
 TEST_F(MenuTest, SecondClickOnTheOpenTitleClosesItsBox) {
   std::vector<std::string> rows;
