@@ -225,11 +225,6 @@ void TBookView::UpdateCommands() {
   } else {
     EnableCommand(cmBookmarkList);
   }
-  if (SearchFailed) {
-    DisableCommand(cmFindAgain);
-  } else {
-    EnableCommand(cmFindAgain);
-  }
   if (CurrentBookmark(*this) != nullptr) {
     EnableCommand(cmCurrentBookmark);
   } else {

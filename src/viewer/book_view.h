@@ -62,8 +62,10 @@ class TBookView : public TScroller, public TBookmarkTarget {
   std::int32_t PopHistory() { return History.Pop(); }
   bool HistoryEmpty() const { return History.Empty(); }
 
-  // Enables or disables cmBookmarkList, cmFindAgain and cmCurrentBookmark by
-  // what this view holds and shows.
+  // Enables or disables cmBookmarkList and cmCurrentBookmark by what this
+  // view holds and shows. Find next is the idle hook's: it stays enabled
+  // while a window is open and simply does nothing after a failed search,
+  // so that the two never undo each other on every idle pass.
   void UpdateCommands();
 
   // TBookmarkTarget.

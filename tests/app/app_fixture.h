@@ -29,6 +29,7 @@
 #include "platform/views/desktop.h"
 #include "viewer/book_view.h"
 #include "viewer/book_window.h"
+#include "viewer/search.h"
 
 // Lines "<name> 0", "<name> 1", ... joined with CR LF.
 inline std::string Lines(std::string_view name, int count) {
@@ -70,6 +71,7 @@ class AppTest : public testing::Test {
     RecentLimit = 50;
     ShowFileNames = true;
     HistoryBuffer().Clear();
+    SearchData = TSearchData{};
     ReaderPalettes() = BuiltInReaderPalettes();
     // The framework's start set: all but Close, Zoom, Resize, Next, Prev.
     TCommandSet commands;

@@ -123,9 +123,10 @@ TEST_F(ReaderScreenTest, MenuItemsOfWindowCommandsAreDisabledWithoutAWindow) {
   EXPECT_EQ(shown, "+-----+") << "Back and Go to line stay enabled";
   shown.clear();
   for (int i = 0; i < 3; ++i) shown += windowBox.ItemEnabled(i) ? '+' : '-';
-  // Prev is left to the framework.
-  EXPECT_EQ(shown[0], '-') << "Next";
-  EXPECT_EQ(shown[2], '-') << "Close";
+  // Prev is the framework's: off in its starting set, and only selecting a
+  // window turns it on. With nothing to go back to, a disabled item tells
+  // the truth; an enabled one would do nothing.
+  EXPECT_EQ(shown, "---") << "Next, Prev, Close";
 }
 
 TEST_F(ReaderScreenTest, TheMenuBarAndTheIndicatorsShareTheTopRow) {

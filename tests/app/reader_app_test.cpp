@@ -178,6 +178,27 @@ TEST_F(ReaderAppTest, TheIdleHookEnablesByWindowsAndRememberedBooks) {
   EXPECT_TRUE(TView::CommandEnabled(cmPrev)) << "Prev is the framework's";
 }
 
+TEST_F(ReaderAppTest, IdlePassesLeaveTheCommandSetAloneAfterAFailedSearch) {
+  Book("A.TXT", 5);
+  Start();
+  OpenListed("A.TXT");
+  ASSERT_EQ(Windows().size(), 1U);
+  TBookView* view = Windows()[0]->View;
+  SearchData.Text = "nowhere";
+  Message(view, evCommand, cmFindAgain, nullptr);
+  ASSERT_TRUE(view->SearchFailed);
+  app->Idle();
+  app->Idle();
+  const TCommandSet settled = TView::CurCommandSet;
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    app->Idle();
+    EXPECT_FALSE(TView::CommandSetChanged) << "no change, so no broadcast on the next pass";
+    EXPECT_TRUE(TView::CurCommandSet == settled);
+  }
+  EXPECT_TRUE(TView::CommandEnabled(cmFindAgain)) << "shown enabled; it does nothing until a new search";
+}
+
 TEST_F(ReaderAppTest, TheIdleHookDoesNotReenter) {
   Start();
   app->InIdle = true;

@@ -108,7 +108,9 @@ TEST_F(SearchDialogTest, AnEmptyTextConfirmedFindsNothingAndStopsFindNext) {
   EXPECT_TRUE(w->View->SearchFailed);
   EXPECT_EQ(w->View->TopLine(), 5);
   EXPECT_TRUE(w->View->HistoryEmpty());
-  EXPECT_FALSE(TView::CommandEnabled(cmFindAgain));
+  SearchData.Text = "line";
+  Command(w, cmFindAgain);
+  EXPECT_EQ(w->View->TopLine(), 5) << "Find next does nothing until a new search is confirmed";
 }
 
 TEST_F(SearchDialogTest, DialogShowsTitleControlsAndTheSearchText) {
