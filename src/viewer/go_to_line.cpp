@@ -13,11 +13,15 @@
 #include "viewer/dialog_rect.h"
 
 TDialog* MakeGoToLineDialog(TPoint viewSize, std::int32_t maxTop) {
-  const TRect r = ShrunkViewRect(viewSize, 22, 7, {33, 7});
-  auto* d = new TDialog(r, "Перейти к..."_866);
   const int digits = static_cast<int>(std::to_string(std::max<std::int32_t>(maxTop, 0)).size());
-  auto* input =
-      new TInputLine(TRect(19, 2, 26, 3), std::max(6, digits), new TRangeValidator(0, std::max(maxTop, 0)));
+  // The seven-cell field shows five characters beside its arrow cells; a
+  // longer greatest number widens it (and the dialog when it must), so the
+  // number typed or shown is never half hidden.
+  const int fieldWidth = std::max(7, digits + 2);
+  const TRect r = ShrunkViewRect(viewSize, 22, 7, {std::max(33, 19 + fieldWidth + 2), 7});
+  auto* d = new TDialog(r, "Перейти к..."_866);
+  auto* input = new TInputLine(TRect(19, 2, 19 + fieldWidth, 3), std::max(6, digits),
+                               new TRangeValidator(0, std::max(maxTop, 0)));
   d->Insert(input);
   // The hot letter is the Latin c.
   d->Insert(new TLabel(TRect(4, 2, 17, 3), "Номер ~c~троки"_866, input));

@@ -12,16 +12,23 @@ TLineIndicator::TLineIndicator(const TRect& bounds) : TView(bounds) {
   GrowMode = gfGrowLoX | gfGrowHiX | gfGrowLoY | gfGrowHiY;
 }
 
-int TLineIndicator::WidthFor(std::int32_t totalLines) {
-  const int digits = static_cast<int>(std::to_string(std::max(totalLines, 0)).size());
-  return 3 + 2 * std::max(6, digits);
+namespace {
+// Both figures take the width of the total, at least six digits: the top
+// line never has more digits than the total.
+int FigureWidth(std::int32_t totalLines) {
+  return std::max(6, static_cast<int>(std::to_string(std::max(totalLines, 0)).size()));
 }
+}  // namespace
+
+int TLineIndicator::WidthFor(std::int32_t totalLines) { return 3 + 2 * FigureWidth(totalLines); }
 
 void TLineIndicator::Draw() {
   const std::int32_t top = View != nullptr ? View->TopLine() : 0;
   const std::int32_t total = View != nullptr ? View->TotalLines() : 0;
+  const int figure = FigureWidth(total);
   char text[64];
-  std::snprintf(text, sizeof text, "~[~%6d~/~%6d~]~", static_cast<int>(top), static_cast<int>(total));
+  std::snprintf(text, sizeof text, "~[~%*d~/~%*d~]~", figure, static_cast<int>(top), figure,
+                static_cast<int>(total));
   TDrawBuffer b;
   const std::uint8_t normal = MapColor(3);
   b.MoveChar(0, ' ', normal, Size.X);

@@ -178,6 +178,36 @@ TEST_F(BookWindowTest, LongBooksGetAWiderLineIndicator) {
   EXPECT_EQ(TLineIndicator::WidthFor(999999), 15);
   EXPECT_EQ(TLineIndicator::WidthFor(1000000), 17);
   EXPECT_EQ(TLineIndicator::WidthFor(INT32_MAX), 23);
+
+  // Both figures as wide as the total, so the closing bracket stays put
+  // and touches the frame's last stretch of line.
+  struct TCase {
+    std::int32_t lines;
+    std::int32_t top;
+    const char* shown;  // the bottom row from column 59 to the corner
+  };
+  const TCase cases[] = {
+      {999999, 0, "════[     0/999999]═╝"},
+      {999999, 999978, "════[999978/999999]═╝"},
+      {1000000, 0, "══[      0/1000000]═╝"},
+      {1000000, 999979, "══[ 999979/1000000]═╝"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    auto source = std::make_unique<TRepeatSource>("x\r", c.lines - 1, "x");
+    auto* w = new TBookWindow(TRect(0, 0, 80, 23), "BIG.TXT", dir.Dir(), "Книга"_866, c.top, nullptr, 1,
+                              std::move(source));
+    ASSERT_TRUE(w->Valid(cmValid));
+    app.DeskTop->Insert(w);
+    ASSERT_EQ(w->View->TotalLines(), c.lines);
+    EXPECT_EQ(Cells(59, kFrameRow, 21), c.shown);
+    const int width = TLineIndicator::WidthFor(c.lines);
+    EXPECT_EQ(AttrAt(78 - width, kFrameRow), WindowAttr(2)) << "[ in the active-frame colour";
+    EXPECT_EQ(AttrAt(77, kFrameRow), WindowAttr(2)) << "] in the active-frame colour";
+    EXPECT_EQ(AttrAt(76, kFrameRow), WindowAttr(3)) << "the total's last digit";
+    app.DeskTop->Destroy(w);
+    RecentBooks.FreeAll();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // record, and the back history they leave.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "book_fixture.h"
+#include "viewer/pager_sources.h"
 
 namespace {
 
@@ -193,6 +196,40 @@ TEST_F(SearchDialogTest, GoToLineRefusesMaxTopPlusOne) {
   Command(w, cmGoToLine);
   EXPECT_EQ(w->View->TopLine(), 7);
   EXPECT_TRUE(w->View->HistoryEmpty());
+}
+
+TEST_F(SearchDialogTest, GoToLineShowsTheWholeNumberOfALongBook) {
+  // Up to five digits the field keeps its seven cells; longer numbers
+  // widen it by a cell a digit.
+  struct TCase {
+    std::int32_t top;
+    const char* field;  // the field's cells: screen row 10 from column 41
+  };
+  const TCase cases[] = {
+      {99999, " 99999 "},
+      {123456, " 123456 "},
+      {1234567, " 1234567 "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.top);
+    auto source = std::make_unique<TRepeatSource>("x\r", c.top + kRows, "x");
+    auto* w = new TBookWindow(TRect(0, 0, 80, 23), "BIG.TXT", dir.Dir(), "Книга"_866, c.top, nullptr, 1,
+                              std::move(source));
+    ASSERT_TRUE(w->Valid(cmValid));
+    app.DeskTop->Insert(w);
+    ASSERT_EQ(w->View->TopLine(), c.top);
+    std::string row;
+    term.OnEmpty([&](TMemoryTerminal& t) {
+      if (!row.empty()) return;
+      row = Cells(41, 10, static_cast<int>(std::string_view(c.field).size()));
+      t.PushKey(kbEsc);
+    });
+    Command(w, cmGoToLine);
+    term.OnEmpty(nullptr);
+    EXPECT_EQ(row, c.field);
+    app.DeskTop->Destroy(w);
+    RecentBooks.FreeAll();
+  }
 }
 
 TEST_F(SearchDialogTest, TheSearchRecordIsSharedByAllWindows) {

@@ -64,6 +64,30 @@ TEST(BookViewDialogs, GoToLineDialogLayout) {
   }
 }
 
+TEST(BookViewDialogs, GoToLineFieldGrowsWithTheGreatestNumber) {
+  struct TCase {
+    std::int32_t maxTop;
+    const char* input;
+    TRect bounds;
+  };
+  const TCase cases[] = {
+      {99999, "input 6 (19,2)-(26,3)", TRect(22, 7, 56, 14)},
+      {123456, "input 6 (19,2)-(27,3)", TRect(22, 7, 56, 14)},
+      {1234567, "input 7 (19,2)-(28,3)", TRect(22, 7, 56, 14)},
+      {INT32_MAX, "input 10 (19,2)-(31,3)", TRect(22, 7, 56, 14)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.maxTop);
+    std::unique_ptr<TDialog> d(MakeGoToLineDialog({78, 21}, c.maxTop));
+    EXPECT_EQ(d->GetBounds(), c.bounds);
+    EXPECT_EQ(DialogControls(*d).at(0), c.input);
+  }
+  // A view too narrow for the dialog: it is made wide enough that the
+  // widest field stays clear of its frame.
+  std::unique_ptr<TDialog> tiny(MakeGoToLineDialog({30, 21}, INT32_MAX));
+  EXPECT_EQ(tiny->GetBounds().Width(), 33);
+}
+
 TEST(BookViewDialogs, GoToLineInABookShorterThanItsViewAcceptsOnlyZero) {
   std::unique_ptr<TDialog> d(MakeGoToLineDialog({78, 21}, 0));
   auto* input = dynamic_cast<TInputLine*>(d->Current);
