@@ -54,24 +54,31 @@ void TFrame::Draw() {
   b.PutChar(0, line.TopLeft);
   b.PutChar(width - 1, line.TopRight);
   if (w != nullptr) {
-    // Room for the title: clear of the icons and the number on both sides.
-    int room = width - 10;
-    if (flags & (wfClose | wfZoom)) room -= 6;
-    std::string title = w->GetTitle(std::max(room, 0));
-    int len = std::min(static_cast<int>(title.size()), std::max(room, 0));
+    const bool zoomFits = (flags & wfZoom) && width >= 2 * kIconWidth + 4;
+    // The number stands left of the zoom icon while that is shown.
+    const int numberAt = active && zoomFits ? width - 4 - kIconWidth : width - 3;
+    const bool numbered = w->Number >= 1 && w->Number <= 9 && numberAt > kCloseIconX + kIconWidth;
+    // The title and a blank on each side go between the close icon and the
+    // number (or the zoom icon, or the corners). The cells are kept by the
+    // flags, not by the state, so the title stays put when the window turns
+    // passive and its icons go.
+    const int left = (flags & wfClose) ? kCloseIconX + kIconWidth : 1;
+    const int right = zoomFits   ? width - 2 - kIconWidth - (numbered ? 2 : 0)
+                      : numbered ? width - 3
+                                 : width - 1;
+    const int room = std::max(right - left - 2, 0);
+    std::string title = w->GetTitle(room);
+    const int len = std::min(static_cast<int>(title.size()), room);
     if (len > 0) {
-      int at = (width - len) / 2;
+      // Centred on the row when that is clear of the icons, else as near
+      // the centre as they allow.
+      const int at = std::clamp((width - len) / 2, left + 1, right - 1 - len);
       b.MoveChar(at - 1, ' ', cTitle, 1);
       b.MoveStr(at, std::string_view(title).substr(0, static_cast<std::size_t>(len)), cTitle);
       b.MoveChar(at + len, ' ', cTitle, 1);
     }
-    int numberAt = width - 3;
-    if (active && (flags & wfZoom) && width >= 2 * kIconWidth + 4) {
-      b.MoveCStr(width - 2 - kIconWidth, kZoomIcon, cIconPair);
-      numberAt = width - 4 - kIconWidth;
-    }
-    if (w->Number >= 1 && w->Number <= 9 && numberAt > kCloseIconX + kIconWidth)
-      b.PutChar(numberAt, static_cast<std::uint8_t>('0' + w->Number));
+    if (active && zoomFits) b.MoveCStr(width - 2 - kIconWidth, kZoomIcon, cIconPair);
+    if (numbered) b.PutChar(numberAt, static_cast<std::uint8_t>('0' + w->Number));
     // Passive frames show no icons: only the active window can be closed
     // with a click.
     if (active && (flags & wfClose) && width >= kCloseIconX + kIconWidth + 1)

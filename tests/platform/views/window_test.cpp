@@ -92,13 +92,38 @@ TEST(Window, FrameIconsFollowTheFlags) {
   EXPECT_EQ(term.Row(4), "╚══════════════════╝░░░░░░░░░░");
 }
 
-TEST(Window, LongTitleIsCutToTheFrame) {
-  TMemoryTerminal term(30, 8);
-  TTestApp app(term);
-  app.InsertWindow(MakeWindow(TRect(0, 0, 24, 4), "Война и мир, том первый"_866, 1));
-  app.Flush();
-  // 24 columns leave 8 for the title between the icon and the number.
-  EXPECT_EQ(term.Row(1), "╔═[■]══ Война и  ════1═╗░░░░░░");
+TEST(Window, TitleShowsWholeWhenItFitsBesideTheIconAndTheNumber) {
+  // The title and a blank on each side go between the close icon and the
+  // number: centred when it can be, cut only when the row has no room.
+  struct TCase {
+    int width;
+    const char* title;
+    std::uint8_t flags;
+    int number;
+    const char* row;
+  };
+  const TCase cases[] = {
+      {24, "Война и мир, том первый", wfClose, 1, "╔═[■] Война и мир, т 1═╗"},
+      {30, "Война и мир, том первый", wfClose, 1, "╔═[■] Война и мир, том пер 1═╗"},
+      {40, "Война и мир, том первый", wfClose, 1, "╔═[■]══ Война и мир, том первый ═════1═╗"},
+      {80, "Очень длинное описание книги, которое никак не помещается в загол", wfClose, 1,
+       "╔═[■]═ Очень длинное описание книги, которое никак не помещается в загол ════1═╗"},
+      {80, "Очень длинное описание книги, которое никак не помещается в заголовочном поле", wfClose, 1,
+       "╔═[■] Очень длинное описание книги, которое никак не помещается в заголовочн 1═╗"},
+      {12, "Война", 0, wnNoNumber, "╔═ Война ══╗"},
+      {12, "Война и мир", 0, wnNoNumber, "╔ Война и  ╗"},
+      {20, "Воскресение", wfClose | wfZoom, 2, "╔═[■] Воскре 2═[↑]═╗"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.row);
+    TMemoryTerminal term(c.width, 6);
+    TTestApp app(term);
+    auto* w = new TWindow(TRect(0, 0, c.width, 4), cp866::FromUtf8(c.title), c.number);
+    w->Flags = c.flags;
+    app.InsertWindow(w);
+    app.Flush();
+    EXPECT_EQ(term.Row(1), c.row);
+  }
 }
 
 TEST(Window, AltDigitSelectsTheWindowWithThatNumber) {
