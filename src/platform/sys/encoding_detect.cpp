@@ -1,0 +1,207 @@
+// Finding a book's encoding from its first bytes.
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/sys/code_pages.h"
+#include "platform/sys/cp866.h"
+#include "platform/sys/encoding.h"
+#include "platform/sys/utf8_step.h"
+
+namespace enc {
+
+namespace {
+
+constexpr std::size_t kHeadLimit = 64 * 1024;
+
+// Letter frequencies of Russian prose, а to я and then ё, per 10000 letters.
+constexpr std::array<int, 33> kLetterFrequency = {801, 159, 454, 170,  298, 845, 94,  165, 735, 121, 349,
+                                                  440, 321, 670, 1097, 281, 473, 547, 626, 262, 26,  97,
+                                                  48,  144, 73,  36,   4,   190, 174, 32,  64,  201, 20};
+
+enum class TKind : std::uint8_t { Letter, Blank, Punctuation, Line, Graphic, Other };
+
+struct TByteClass {
+  TKind Kind = TKind::Other;
+  std::uint8_t Letter = 0;  // 0..32 for а..я, ё
+  bool Upper = false;
+};
+
+TByteClass ClassOf(char32_t c) {
+  TByteClass k;
+  if (c >= 0x430 && c <= 0x44F) {
+    k.Kind = TKind::Letter;
+    k.Letter = static_cast<std::uint8_t>(c - 0x430);
+  } else if (c >= 0x410 && c <= 0x42F) {
+    k.Kind = TKind::Letter;
+    k.Letter = static_cast<std::uint8_t>(c - 0x410);
+    k.Upper = true;
+  } else if (c == 0x451 || c == 0x401) {
+    k.Kind = TKind::Letter;
+    k.Letter = 32;
+    k.Upper = c == 0x401;
+  } else if (c >= 0x2550 && c <= 0x256B && c != 0x2554 && c != 0x2557 && c != 0x255A && c != 0x255D &&
+             c != 0x2560 && c != 0x2563 && c != 0x2566 && c != 0x2569 && c != 0x2550 && c != 0x2551) {
+    // Frames mixing single and double lines are rare even in DOS texts.
+    k.Kind = TKind::Other;
+  } else if (c == 0x2500 || c == 0x2502 || c == 0x2550 || c == 0x2551) {
+    k.Kind = TKind::Line;
+  } else if (c >= 0x2500 && c <= 0x25FF) {
+    k.Kind = TKind::Graphic;
+  } else if (c == 0x00A0) {
+    k.Kind = TKind::Blank;
+  } else {
+    switch (c) {
+      case 0x00A0:
+      case 0x00AB:
+      case 0x00BB:
+      case 0x2013:
+      case 0x2014:
+      case 0x2026:
+      case 0x201C:
+      case 0x201D:
+      case 0x201E:
+      case 0x2018:
+      case 0x2019:
+      case 0x2116:
+      case 0x00B0:
+      case 0x00B7:
+      case 0x2219:
+      case 0x2022:
+        k.Kind = TKind::Punctuation;
+        break;
+      default:
+        break;
+    }
+  }
+  return k;
+}
+
+// Log-likelihood of each high byte in one code page, as Russian text.
+struct TModel {
+  std::array<float, 128> Cost{};
+  std::array<bool, 128> Lower{};
+  std::array<bool, 128> Upper{};
+
+  explicit TModel(const std::array<char32_t, 128>& high) {
+    for (std::size_t i = 0; i < 128; ++i) {
+      const TByteClass k = ClassOf(high[i]);
+      switch (k.Kind) {
+        case TKind::Letter: {
+          const double f = kLetterFrequency[k.Letter] / 10000.0;
+          Cost[i] = static_cast<float>(std::log(f * (k.Upper ? 0.25 : 0.75)));
+          Lower[i] = !k.Upper;
+          Upper[i] = k.Upper;
+          break;
+        }
+        // DOS texts indent with no-break spaces.
+        case TKind::Blank:
+          Cost[i] = static_cast<float>(std::log(0.05));
+          break;
+        case TKind::Punctuation:
+          Cost[i] = static_cast<float>(std::log(0.01 / 8));
+          break;
+        // DOS texts draw tables and frames: box drawing costs about what a
+        // capital letter does.
+        case TKind::Line:
+          Cost[i] = static_cast<float>(std::log(0.03));
+          break;
+        case TKind::Graphic:
+          Cost[i] = static_cast<float>(std::log(0.01));
+          break;
+        case TKind::Other:
+          Cost[i] = static_cast<float>(high[i] == 0 ? std::log(1e-6) : std::log(0.001 / 50));
+          break;
+      }
+    }
+  }
+};
+
+struct TModels {
+  TModel Cp866{cp866::kHigh};
+  TModel Cp1251{kCp1251High};
+  TModel Koi8R{kKoi8RHigh};
+};
+
+const TModels& Models() {
+  static const TModels models;
+  return models;
+}
+
+// A capital right after a lower-case letter is rare in any text.
+constexpr double kCaseFlipCost = -2.3;
+
+double Score(const TModel& m, std::string_view head, std::size_t& counted) {
+  double score = 0;
+  counted = 0;
+  bool prevLower = false;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    const auto b = static_cast<unsigned char>(head[i]);
+    if (b < 128) {
+      prevLower = false;
+      continue;
+    }
+    // Rules and frames repeat one character: count a run once.
+    if (i >= 2 && head[i - 1] == head[i] && head[i - 2] == head[i]) continue;
+    const std::size_t h = b - 128;
+    score += m.Cost[h];
+    if (m.Upper[h] && prevLower) score += kCaseFlipCost;
+    prevLower = m.Lower[h];
+    ++counted;
+  }
+  return score;
+}
+
+// Valid UTF-8 with multi-byte characters that look like text. A stray
+// broken byte or two (a character pasted from a code page) is forgiven.
+bool LooksUtf8(std::string_view head) {
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  std::size_t plausible = 0;
+  std::size_t strange = 0;
+  std::size_t broken = 0;
+  for (std::size_t i = 0; i < head.size();) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const TUtf8Step step = NextUtf8(p + i, head.size() - i);
+    i += step.Length;
+    if (step.Cut) break;  // cut by the 64 KB limit
+    if (!step.Valid) {
+      ++broken;
+      continue;
+    }
+    // Latin, Cyrillic, and the punctuation, signs and box drawing of texts.
+    const char32_t c = step.Code;
+    const bool usual = c < 0x0530 || (c >= 0x2000 && c < 0x2070) || (c >= 0x2100 && c < 0x2300) ||
+                       (c >= 0x2500 && c < 0x2700) || c == 0xFEFF;
+    (usual ? plausible : strange) += 1;
+  }
+  const std::size_t valid = plausible + strange;
+  if (valid == 0 || broken * 50 > valid) return false;
+  // A short CP866 text can be valid UTF-8 by chance, but then it spells
+  // characters from far-away scripts.
+  return strange == 0 || valid >= 16;
+}
+
+}  // namespace
+
+TEncoding DetectEncoding(std::string_view head) {
+  head = head.substr(0, kHeadLimit);
+  if (head.starts_with("\xEF\xBB\xBF")) return TEncoding::Utf8;
+  if (LooksUtf8(head)) return TEncoding::Utf8;
+  const TModels& models = Models();
+  std::size_t counted = 0;
+  const double cp866 = Score(models.Cp866, head, counted);
+  if (counted == 0) return TEncoding::Cp866;
+  const double cp1251 = Score(models.Cp1251, head, counted);
+  const double koi8 = Score(models.Koi8R, head, counted);
+  const TEncoding best = cp1251 >= koi8 ? TEncoding::Cp1251 : TEncoding::Koi8R;
+  const double other = cp1251 >= koi8 ? cp1251 : koi8;
+  // CP866 is the reader's own code page: another one must be clearly better,
+  // by about a third of the letters' weight on every byte.
+  const double margin = 1.0 * static_cast<double>(counted) + 4.0;
+  return other - cp866 > margin ? best : TEncoding::Cp866;
+}
+
+}  // namespace enc
