@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TArgsCase{"switch_and_book", {"/L", "A.TXT"}, {{{kbEnter}}}, {"B.TXT", "A.TXT"}},
                     TArgsCase{"relative_path", {"sub/c.txt"}, {}, {"C.TXT"}, "lib/sub/"},
                     TArgsCase{"absolute_path_into_the_library", {"@/a.txt"}, {}, {"A.TXT"}},
-                    TArgsCase{"long_name", {"длинное имя книги.txt"}, {}, {"ДЛИННО~1.TXT"}}),
+                    TArgsCase{"long_name", {"длинное имя книги.txt"}, {}, {"ДЛИН~6OQ.TXT"}}),
     [](const testing::TestParamInfo<TArgsCase>& p) { return std::string(p.param.Name); });
 
 using FirstBookTest = AppTest;

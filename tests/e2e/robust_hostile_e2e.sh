@@ -60,8 +60,8 @@ running_modes="$(modes)"
 # The list of books shows the hostile names.
 key F3
 wait_for "Выбор файла" "F3 opens the book list"
-wait_for "EVIL__~1.TXT \] EVIL←\]0;NAMED•.txt" "a name with control characters is listed as glyphs"
-wait_for "BELL__~1.TXT \] BELL•←\[2J.txt" "another one"
+wait_for "EVIL~1E5.TXT \] EVIL←\]0;NAMED•.txt" "a name with control characters is listed as glyphs"
+wait_for "BELL~8M7.TXT \] BELL•←\[2J.txt" "another one"
 check_pane "the list of hostile names"
 [ "$(modes)" = "$running_modes" ] || fail "the list changed the pane's modes: $(modes)"
 key Escape

@@ -84,9 +84,9 @@ TEST_F(Scan, MaskLists) {
 TEST_F(Scan, FileMatchedByTwoMasksKeepsItsFirstEntry) {
   Put("War and Peace.txt", "text");
   settings.BookMasks = "*.TXT;*.*";
-  EXPECT_EQ(Run(), (TListing{{"WARAND~1.TXT", "War and Peace.txt"}}));
+  EXPECT_EQ(Run(), (TListing{{"WARA~D9Z.TXT", "War and Peace.txt"}}));
   // Added again by name, it stays as it was.
-  AddFiles(settings, "WARAND~1.TXT");
+  AddFiles(settings, "WARA~D9Z.TXT");
   EXPECT_EQ(FileList.Count(), 1);
 }
 
@@ -128,13 +128,13 @@ TEST_F(Scan, PrecedenceAcrossSources) {
   Put("ANNA.TXT", "anna text");
   Put("War and Peace.txt", "long text");
   Put("B.BBS", "WAR.TXT From B\r\nPEACE.TXT From B\r\n");
-  Put("A.BBS", "WAR.TXT From A\r\nWARAND~1.TXT Not the long name\r\n");
+  Put("A.BBS", "WAR.TXT From A\r\nWARA~D9Z.TXT Not the long name\r\n");
   Put("DESCRIPT.ION", "WAR.TXT Second\r\nPEACE.TXT Second\r\nANNA.TXT Second\r\n");
   TListing want = {
       {"WAR.TXT", "From A"},    // the first .BBS the search gives
       {"PEACE.TXT", "From B"},  // the first mask beats DESCRIPT.ION
       {"ANNA.TXT", "Second"},
-      {"WARAND~1.TXT", "War and Peace.txt"},  // the long name beats every file
+      {"WARA~D9Z.TXT", "War and Peace.txt"},  // the long name beats every file
   };
   EXPECT_EQ(Run(), want);
 
@@ -151,36 +151,36 @@ TEST_F(Scan, PrecedenceAcrossSources) {
   want = {{"WAR.TXT", "war text" + kSep},
           {"PEACE.TXT", "peace text" + kSep},
           {"ANNA.TXT", "anna text" + kSep},
-          {"WARAND~1.TXT", "War and Peace.txt"}};
+          {"WARA~D9Z.TXT", "War and Peace.txt"}};
   EXPECT_EQ(Run(), want);
 }
 
 TEST_F(Scan, LongNamesOnAndOff) {
   Put("War and Peace.txt", "Лев Толстой\r\n"_866);
   Put("war.txt", "lower case\r\n");
-  Put("DESCRIPT.ION", "WARAND~1.TXT Роман\r\n"_866);
+  Put("DESCRIPT.ION", "WARA~D9Z.TXT Роман\r\n"_866);
   settings.DescriptionMasks = "DESCRIPT.ION";
-  EXPECT_EQ(Run(), (TListing{{"WARAND~1.TXT", "War and Peace.txt"}, {"WAR.TXT", "lower case" + kSep}}));
+  EXPECT_EQ(Run(), (TListing{{"WARA~D9Z.TXT", "War and Peace.txt"}, {"WAR.TXT", "lower case" + kSep}}));
 
   // Switched off in the options: descriptions emptied and read again, no new search.
   settings.UseLongNames = false;
   for (const auto& e : FileList) ClearDescription(*e);
   ReadDescriptions(settings);
   EXPECT_EQ(Listing(),
-            (TListing{{"WARAND~1.TXT", std::string("Роман"_866)}, {"WAR.TXT", "lower case" + kSep}}));
+            (TListing{{"WARA~D9Z.TXT", std::string("Роман"_866)}, {"WAR.TXT", "lower case" + kSep}}));
 
   // Switched on again: the long name comes only with the next full scan.
   settings.UseLongNames = true;
   for (const auto& e : FileList) ClearDescription(*e);
   ReadDescriptions(settings);
-  EXPECT_EQ(Listing()["WARAND~1.TXT"], std::string("Роман"_866));
+  EXPECT_EQ(Listing()["WARA~D9Z.TXT"], std::string("Роман"_866));
   FileList.FreeAll();
-  EXPECT_EQ(Run()["WARAND~1.TXT"], "War and Peace.txt");
+  EXPECT_EQ(Run()["WARA~D9Z.TXT"], "War and Peace.txt");
 
   // Without the long-name services there is no long name to show.
   LongNamesAvailable = false;
   FileList.FreeAll();
-  EXPECT_EQ(Run()["WARAND~1.TXT"], std::string("Роман"_866));
+  EXPECT_EQ(Run()["WARA~D9Z.TXT"], std::string("Роман"_866));
 }
 
 TEST_F(Scan, TextOfTheBook) {

@@ -41,7 +41,7 @@ class FileSearch : public ::testing::Test {
 TEST_F(FileSearch, ShortAndLongNamesWithLongNameServices) {
   ASSERT_TRUE(LongNamesAvailable);
   std::vector<TFound> want = {{"WAR.TXT", "", sys::faArchive, 7},
-                              {"WARAND~1.TXT", "War and Peace.txt", sys::faArchive, 2}};
+                              {"WARA~D9Z.TXT", "War and Peace.txt", sys::faArchive, 2}};
   EXPECT_EQ(Walk("*.TXT", 0x3F), want);
   auto all = Walk("*.*", 0x3F);
   ASSERT_EQ(all.size(), 3U);
@@ -51,12 +51,10 @@ TEST_F(FileSearch, ShortAndLongNamesWithLongNameServices) {
 
 TEST_F(FileSearch, ClassicSearchHasNoLongNames) {
   LongNamesAvailable = false;
-  std::vector<TFound> want = {{"WAR.TXT", "", sys::faArchive, 7}, {"WARAND~1.TXT", "", sys::faArchive, 2}};
+  std::vector<TFound> want = {{"WAR.TXT", "", sys::faArchive, 7}, {"WARA~D9Z.TXT", "", sys::faArchive, 2}};
   EXPECT_EQ(Walk("*.TXT", 0x3F), want);
-  // The long name is not seen by the classic search.
-  std::uint16_t r = 0;
-  EXPECT_TRUE(Walk("*Peace*", 0x3F, &r).empty());
-  EXPECT_EQ(r, 2);
+  // The mask still matches the real name; only the short one is reported.
+  EXPECT_EQ(Walk("*Peace*", 0x3F), (std::vector<TFound>{{"WARA~D9Z.TXT", "", sys::faArchive, 2}}));
 }
 
 TEST_F(FileSearch, ErrorCodes) {
@@ -92,7 +90,7 @@ TEST_F(FileSearch, FindDataAsTheServicesFillIt) {
   EXPECT_EQ(data.SizeLow, 7U);
   ASSERT_EQ(LfnFindNext(handle, data), 0);
   EXPECT_STREQ(data.FileName, "War and Peace.txt");
-  EXPECT_STREQ(data.AlternateFileName, "WARAND~1.TXT");
+  EXPECT_STREQ(data.AlternateFileName, "WARA~D9Z.TXT");
   EXPECT_EQ(LfnFindNext(handle, data), 18);
   EXPECT_EQ(LfnFindClose(handle), 0);
   EXPECT_EQ(LfnFindClose(handle), 6);

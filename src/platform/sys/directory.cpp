@@ -20,7 +20,8 @@ std::string GetCurrentDir() {
   buf.resize(buf.find('\0'));
   std::string shown = DisplayPath(buf);
   if (shown.empty() || shown.back() != '/') shown += '/';
-  return shown;
+  // A text holds 255 bytes; a longer directory is held in its short form.
+  return ShortFormPath(shown, kMaxPathText);
 }
 
 DosCode SetCurrentDir(std::string_view path) {
@@ -66,6 +67,7 @@ DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool
     diskDir_ = ResolvePath(dir.substr(0, dir.size() - 1)) + "/";
   }
   if (mask_.empty()) return 2;
+  plainMask_ = mask_.find_first_of("*?") == std::string::npos;
   DosCode err = 0;
   names_ = DirectoryNames(diskDir_, err);
   if (!names_) return err;
@@ -79,9 +81,10 @@ DosCode TDirSearch::Next(TFoundEntry& found) {
   while (pos_ < entries.size()) {
     const TNameEntry& e = entries[pos_++];
     if (e.ShortName.empty()) continue;
-    bool match = MatchesMask(mask_, e.ShortName) ||
-                 (longNames_ && !e.LongName.empty() && MatchesMask(mask_, e.LongName));
-    if (!match) continue;
+    // Masks match the real name; a generated short name only when asked for
+    // by itself, so "*.TXT" lists neither "book.txt~" nor "#book.txt#".
+    const std::string& real = e.LongName.empty() ? e.ShortName : e.LongName;
+    if (!MatchesMask(mask_, real) && !(plainMask_ && MatchesMask(mask_, e.ShortName))) continue;
     struct stat st {};
     if (::stat((diskDir_ + e.DiskName).c_str(), &st) != 0) continue;
     std::uint16_t attr = 0;

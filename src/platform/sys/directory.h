@@ -40,9 +40,10 @@ class TDirSearch {
  public:
   // `pattern` is a path whose last component may hold wildcards; entries
   // with the hidden, system or directory attribute are found only when
-  // `attrMask` holds that attribute. With `longNames` the mask is matched
-  // against both names and long names are reported; without, only short
-  // names count, as in the classic search. Gives 0, 2 (nothing matches), 3
+  // `attrMask` holds that attribute. The mask is matched against the real
+  // name (DOS rules, any case), and against the short name only when it has
+  // no wildcards. With `longNames` long names are reported; without, as in
+  // the classic search, only short names. Gives 0, 2 (nothing matches), 3
   // (no such directory) or another DOS code.
   DosCode First(std::string_view pattern, std::uint16_t attrMask, bool longNames, TFoundEntry& found);
   // Gives 0 for the next entry, 18 when none is left.
@@ -54,6 +55,7 @@ class TDirSearch {
   std::string mask_;
   std::uint16_t attrMask_ = 0;
   bool longNames_ = false;
+  bool plainMask_ = false;  // no wildcards: a short name matches too
   std::size_t pos_ = 0;
 };
 

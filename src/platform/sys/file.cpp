@@ -65,7 +65,7 @@ DosCode TFile::OpenRead(std::string_view path) {
 
 DosCode TFile::Create(std::string_view path) {
   Close();
-  std::string disk = DiskPath(path);
+  std::string disk = ResolvePath(path);
   int fd = ::open(disk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return last_error_ = DosErrorOf(errno);
   fd_ = fd;
@@ -152,12 +152,12 @@ DosCode GetFileAttr(std::string_view path, std::uint16_t& attr) {
 }
 
 DosCode RenameFile(std::string_view from, std::string_view to) {
-  if (std::rename(DiskPath(from).c_str(), DiskPath(to).c_str()) != 0) return DosErrorOf(errno);
+  if (std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) != 0) return DosErrorOf(errno);
   return 0;
 }
 
 DosCode RemoveFile(std::string_view path) {
-  if (::unlink(DiskPath(path).c_str()) != 0) return DosErrorOf(errno);
+  if (::unlink(ResolvePath(path).c_str()) != 0) return DosErrorOf(errno);
   return 0;
 }
 

@@ -1,5 +1,7 @@
-// File access with DOS error codes. Paths are CP866 texts; DiskPath() turns
-// them into the names on disk. Errors are values: every operation gives 0 or
+// File access with DOS error codes. Paths are CP866 texts; every operation
+// resolves the whole path by the directory-name rules (ResolvePath), so a
+// path the program shows is a path it can open, create, rename or remove.
+// Errors are values: every operation gives 0 or
 // a DOS error code (2 not found, 3 path not found, 4 too many open files,
 // 5 access denied; other errno values keep distinct numbers above 100).
 #pragma once
@@ -50,8 +52,8 @@ class TFile {
   DosCode last_error_ = 0;
 };
 
-// The name on disk of a CP866 path (resolution of the last component by the
-// directory-name rules lives in names.h).
+// The plain conversion of a CP866 path to UTF-8, with no name resolved
+// (ResolvePath in names.h resolves).
 std::string DiskPath(std::string_view path);
 
 // DOS file attributes.

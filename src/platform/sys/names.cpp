@@ -19,6 +19,8 @@ char FoldChar(char c) {
   if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
   if (b >= 0xA0 && b <= 0xAF) return static_cast<char>(b - 32);
   if (b >= 0xE0 && b <= 0xEF) return static_cast<char>(b - 80);
+  // ё є ї ў follow their capitals at odd codes.
+  if (b >= 0xF1 && b <= 0xF7 && (b & 1) != 0) return static_cast<char>(b - 1);
   return c;
 }
 
@@ -111,33 +113,60 @@ std::string ShortChars(std::string_view text) {
   return out;
 }
 
-struct TGenerator {
-  std::unordered_set<std::string>& taken;
-  std::unordered_map<std::string, unsigned> nextNumber;
+constexpr std::string_view kHashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::uint32_t kHashCodes = 36 * 36 * 36;
+// Salted hashes tried for a clash before the codes are walked in order.
+constexpr std::uint32_t kSaltsTried = 64;
 
-  std::string Make(std::string_view disk) {
-    std::string shown = cp866::FromUtf8(disk, '_');
-    std::string_view s = shown;
-    while (!s.empty() && s.front() == '.') s.remove_prefix(1);
-    std::size_t dot = s.rfind('.');
-    std::string base = ShortChars(s.substr(0, dot));
-    std::string ext = dot == std::string_view::npos ? std::string() : ShortChars(s.substr(dot + 1));
-    if (base.empty()) base = "_";
-    if (ext.size() > 3) ext.resize(3);
-    if (base.size() > 6) base.resize(6);
-    std::string key = base + '.' + ext;
-    unsigned& number = nextNumber[key];
-    for (++number; number < 10000000; ++number) {
-      std::string tail = "~" + std::to_string(number);
-      std::string name = base.substr(0, std::min(base.size(), 8 - tail.size())) + tail;
-      if (!ext.empty()) name += '.' + ext;
-      if (taken.insert(name).second) return name;
-    }
-    return {};
-  }
+// The fixed parts of a generated name: up to four characters of the name and
+// up to three of the extension. Dots and blanks never reach it, so a name
+// never starts with either.
+struct TShortStem {
+  std::string base;
+  std::string ext;
 };
 
+TShortStem StemOf(std::string_view disk) {
+  std::string shown = cp866::FromUtf8(disk, '_');
+  std::string_view s = shown;
+  while (!s.empty() && s.front() == '.') s.remove_prefix(1);
+  std::size_t dot = s.rfind('.');
+  TShortStem stem{ShortChars(s.substr(0, dot)),
+                  dot == std::string_view::npos ? std::string() : ShortChars(s.substr(dot + 1))};
+  if (stem.base.empty()) stem.base = "_";
+  if (stem.base.size() > 4) stem.base.resize(4);
+  if (stem.ext.size() > 3) stem.ext.resize(3);
+  return stem;
+}
+
+std::string WithCode(const TShortStem& stem, std::uint32_t code) {
+  std::string name = stem.base + '~';
+  name += kHashDigits[code / (36 * 36)];
+  name += kHashDigits[code / 36 % 36];
+  name += kHashDigits[code % 36];
+  if (!stem.ext.empty()) name += '.' + stem.ext;
+  return name;
+}
+
 }  // namespace
+
+std::uint32_t ShortNameCode(std::string_view diskName, std::uint32_t salt) {
+  // FNV-1a over the real name and the salt's bytes, then a final mix so that
+  // the low digits depend on every byte.
+  std::uint32_t h = 2166136261U;
+  auto feed = [&h](unsigned char b) {
+    h ^= b;
+    h *= 16777619U;
+  };
+  for (char c : diskName) feed(static_cast<unsigned char>(c));
+  for (std::uint32_t s = salt; s != 0; s >>= 8) feed(static_cast<unsigned char>(s & 0xFF));
+  h ^= h >> 16;
+  h *= 0x85EBCA6BU;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35U;
+  h ^= h >> 16;
+  return h % kHashCodes;
+}
 
 std::vector<TNameEntry> AssignShortNames(std::vector<std::string> diskNames) {
   std::sort(diskNames.begin(), diskNames.end());
@@ -154,12 +183,35 @@ std::vector<TNameEntry> AssignShortNames(std::vector<std::string> diskNames) {
     if (Lossless(out[i].DiskName, shown) && IsShortName(upper) && taken.insert(upper).second)
       out[i].ShortName = std::move(upper);
   }
-  TGenerator gen{taken, {}};
-  for (auto& e : out) {
+  // Then every other name takes the alias of its own hash where it is free,
+  // before any clash is settled: a salted alias never displaces the plain
+  // alias of a name later in byte order, so only true clashes move a name.
+  std::vector<std::size_t> clashed;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    TNameEntry& e = out[i];
     if (!e.ShortName.empty()) continue;
-    e.ShortName = gen.Make(e.DiskName);
     e.LongName = DisplayName(e.DiskName);
     if (e.LongName.size() > 255) e.LongName.resize(255);
+    std::string name = WithCode(StemOf(e.DiskName), ShortNameCode(e.DiskName, 0));
+    if (taken.insert(name).second) {
+      e.ShortName = std::move(name);
+    } else {
+      clashed.push_back(i);
+    }
+  }
+  for (std::size_t i : clashed) {
+    TNameEntry& e = out[i];
+    const TShortStem stem = StemOf(e.DiskName);
+    for (std::uint32_t salt = 1; salt <= kSaltsTried && e.ShortName.empty(); ++salt) {
+      std::string name = WithCode(stem, ShortNameCode(e.DiskName, salt));
+      if (taken.insert(name).second) e.ShortName = std::move(name);
+    }
+    // A stem with thousands of names: the codes in order from the hash on.
+    const std::uint32_t from = ShortNameCode(e.DiskName, 0);
+    for (std::uint32_t k = 0; k < kHashCodes && e.ShortName.empty(); ++k) {
+      std::string name = WithCode(stem, (from + k) % kHashCodes);
+      if (taken.insert(name).second) e.ShortName = std::move(name);
+    }
   }
   return out;
 }
@@ -339,6 +391,58 @@ std::string DisplayPath(std::string_view diskPath) {
     i = end;
   }
   return out;
+}
+
+namespace {
+
+// The components of a path between its '/', empty ones dropped.
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > i) out.push_back(path.substr(i, end - i));
+    i = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ShortFormPath(std::string_view path, std::size_t max) {
+  if (path.size() <= max) return std::string(path);
+  const bool absolute = path.front() == '/';
+  const bool trailing = path.back() == '/';
+  std::vector<std::string_view> shownParts = Components(path);
+  const std::string disk = ResolvePath(path);
+  std::vector<std::string_view> diskParts = Components(disk);
+  // "." and ".." would need the directory they lead to; such a path is
+  // left as it is.
+  if (shownParts.size() != diskParts.size()) return std::string(path);
+  std::vector<std::string> parts(shownParts.begin(), shownParts.end());
+  auto joined = [&] {
+    std::string out = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out += '/';
+      out += parts[i];
+    }
+    if (trailing && !parts.empty()) out += '/';
+    return out;
+  };
+  std::string result = joined();
+  for (std::size_t i = parts.size(); i-- > 0 && result.size() > max;) {
+    if (diskParts[i] == "." || diskParts[i] == "..") continue;
+    std::string dir = absolute ? "/" : "";
+    for (std::size_t k = 0; k < i; ++k) dir += std::string(diskParts[k]) + '/';
+    DosCode err = 0;
+    auto names = DirectoryNames(dir, err);
+    const TNameEntry* e = names ? names->OfDiskName(diskParts[i]) : nullptr;
+    if (e == nullptr || e->ShortName.empty()) continue;
+    parts[i] = e->ShortName;
+    result = joined();
+  }
+  return result;
 }
 
 }  // namespace sys

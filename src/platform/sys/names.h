@@ -6,9 +6,11 @@
 // Real names on disk are UTF-8 bytes; the program sees them in CP866. A name
 // whose CP866 upper-case form is a valid 8.3 name has that form as its short
 // name and no long name of its own. Every other name gets a generated short
-// name (up to six characters, "~", a number, up to three of the extension),
-// assigned in byte order of the real names, and keeps its real name as its
-// long name.
+// name computed from that name alone (up to four characters, "~", three
+// characters of a hash of the real name, up to three of the extension), so
+// that other files coming and going never change it; only a true clash in
+// one directory is settled, in byte order of the real names. It keeps its
+// real name as its long name.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,11 @@ namespace sys {
 
 using DosCode = std::uint16_t;
 
-// CP866 capitals: Latin a-z and Cyrillic а-я; every other byte (ё too) stays.
+// The most a path held as a text may take.
+inline constexpr std::size_t kMaxPathText = 255;
+
+// CP866 capitals for names: Latin a-z, Cyrillic а-я, and ё є ї ў. The search
+// folds case its own way (UpperText) and keeps ё apart.
 char FoldChar(char c);
 std::string FoldText(std::string_view text);
 
@@ -43,6 +49,11 @@ struct TNameEntry {
   std::string ShortName;  // CP866 8.3 alias; empty only when no alias was left
   std::string LongName;   // CP866 long name; empty when the real name is its own short name
 };
+
+// The three-character code (0 .. 36^3 - 1) of a generated short name: a
+// hash of the real name, with `salt` 0 for the name's own alias and 1, 2, ...
+// for the next ones after a clash. Fixed once: stored records rely on it.
+std::uint32_t ShortNameCode(std::string_view diskName, std::uint32_t salt);
 
 // The aliases of a set of real names, in byte order of the real names.
 std::vector<TNameEntry> AssignShortNames(std::vector<std::string> diskNames);
@@ -94,5 +105,12 @@ std::string ResolvePath(std::string_view path);
 // show keep their names, others appear as their short names, so that the
 // text resolves back to the same directory.
 std::string DisplayPath(std::string_view diskPath);
+
+// A path the program holds, fitted into `max` bytes: components are replaced
+// by their short names from the deepest up until it fits, so that it still
+// names the same place (a cut path would name another). Shorter paths, and
+// paths that name nothing, come back as they are; the result may still be
+// longer than `max` when even the short names do not fit.
+std::string ShortFormPath(std::string_view path, std::size_t max);
 
 }  // namespace sys

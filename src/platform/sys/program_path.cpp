@@ -15,7 +15,7 @@ std::string ProgramPath() {
   ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return {};
   buf.resize(static_cast<std::size_t>(n));
-  return DisplayPath(buf);
+  return ShortFormPath(DisplayPath(buf), kMaxPathText);
 }
 
 namespace {
@@ -54,7 +54,8 @@ bool MakeDirectories(const std::string& disk) {
 }  // namespace
 
 std::string StateFileDirectory(std::string_view programDir) {
-  std::string dir(programDir);
+  // Room for the '/' that joins the file name, which a text would cut.
+  std::string dir = ShortFormPath(programDir, kMaxPathText - 1);
   if (!dir.empty() && OwnedAndPrivate(ResolvePath(dir))) return dir;
   std::string base;
   if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
@@ -66,7 +67,7 @@ std::string StateFileDirectory(std::string_view programDir) {
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string state = base + "/kalipson";
   if (!MakeDirectories(state)) return dir;
-  return DisplayPath(state);
+  return ShortFormPath(DisplayPath(state), kMaxPathText - 1);
 }
 
 }  // namespace sys

@@ -36,6 +36,10 @@ class DirSearch : public ::testing::Test {
     dir.Write(".hidden.txt", "h");
     dir.Write("notes.doc", "d");
     dir.MakeDir("sub.txt");
+    // Backup and editor files, whose short names end in .TXT and .TEX.
+    dir.Write("book.txt~", "b");
+    dir.Write("#book.txt#", "e");
+    dir.Write("notes.text", "n");
   }
   TScratchDir dir;
 };
@@ -50,23 +54,30 @@ TEST_F(DirSearch, LongNamesAndAttributes) {
     bool longNames;
     std::vector<std::string> found;
   } cases[] = {
-      {"*.TXT", 0, true, {"WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a}},
+      {"*.TXT", 0, true, {"WAR.TXT||" + a, "WARA~D9Z.TXT|War and Peace.txt|" + a}},
       {"*.TXT",
        0x3F,
        true,
-       {"HIDDEN~1.TXT|.hidden.txt|" + h, "WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a,
+       {"HIDD~DF6.TXT|.hidden.txt|" + h, "WAR.TXT||" + a, "WARA~D9Z.TXT|War and Peace.txt|" + a,
         "SUB.TXT||" + d}},
       {"*.TXT",
        sys::faDirectory,
        true,
-       {"WAR.TXT||" + a, "WARAND~1.TXT|War and Peace.txt|" + a, "SUB.TXT||" + d}},
-      // Without long names only the short names are matched and reported.
-      {"*.TXT", 0, false, {"WAR.TXT||" + a, "WARAND~1.TXT||" + a}},
-      {"*Peace*", 0, true, {"WARAND~1.TXT|War and Peace.txt|" + a}},
-      {"*Peace*", 0, false, {}},
-      {"*and*", 0, false, {"WARAND~1.TXT||" + a}},
-      {"war and peace.txt", 0, true, {"WARAND~1.TXT|War and Peace.txt|" + a}},
+       {"WAR.TXT||" + a, "WARA~D9Z.TXT|War and Peace.txt|" + a, "SUB.TXT||" + d}},
+      // Without long names the real names are matched all the same; only
+      // short names are reported.
+      {"*.TXT", 0, false, {"WAR.TXT||" + a, "WARA~D9Z.TXT||" + a}},
+      {"*Peace*", 0, true, {"WARA~D9Z.TXT|War and Peace.txt|" + a}},
+      {"*Peace*", 0, false, {"WARA~D9Z.TXT||" + a}},
+      {"war and peace.txt", 0, true, {"WARA~D9Z.TXT|War and Peace.txt|" + a}},
+      // A generated name matches only when asked for by itself.
+      {"wara~d9z.txt", 0, true, {"WARA~D9Z.TXT|War and Peace.txt|" + a}},
+      {"WARA~*", 0, true, {}},
+      {"*~D9Z.*", 0, false, {}},
       {"NOTES.DOC", 0, false, {"NOTES.DOC||" + a}},
+      {"*.TEX", 0, true, {}},
+      {"*.TEX", 0, false, {}},
+      {"*.text", 0, true, {"NOTE~98B.TEX|notes.text|" + a}},
   };
   for (const auto& c : cases) EXPECT_EQ(Walk(dir.Dir() + c.mask, c.attr, c.longNames), c.found) << c.mask;
 }
@@ -113,10 +124,23 @@ TEST_F(CurrentDir, EndsInSlashAndFollowsChanges) {
   EXPECT_EQ(sys::SetCurrentDir(dir.Path()), 0);
   EXPECT_EQ(sys::GetCurrentDir(), dir.Dir());
   dir.MakeDir("Папка с книгами");
-  EXPECT_EQ(sys::SetCurrentDir("ПАПКАС~1"_866), 0);
+  EXPECT_EQ(sys::SetCurrentDir("ПАПК~4O7"_866), 0);
   EXPECT_EQ(sys::GetCurrentDir(), dir.Dir() + std::string("Папка с книгами/"_866));
   EXPECT_EQ(sys::SetCurrentDir("/"), 0);
   EXPECT_EQ(sys::GetCurrentDir(), "/");
+}
+
+TEST_F(CurrentDir, ALongDirectoryIsHeldInItsShortForm) {
+  std::string real = dir.Path();
+  while (real.size() < 300) real += "/Книги, том " + std::to_string(real.size());
+  std::filesystem::create_directories(real);
+  ASSERT_EQ(sys::SetCurrentDir(sys::DisplayPath(real)), 0);
+  const std::string shown = sys::GetCurrentDir();
+  EXPECT_LE(shown.size(), 255U);
+  EXPECT_EQ(sys::ResolvePath(shown), real + "/");
+  ASSERT_EQ(sys::SetCurrentDir("/"), 0);
+  EXPECT_EQ(sys::SetCurrentDir(shown), 0);
+  EXPECT_EQ(std::filesystem::current_path().string(), real);
 }
 
 TEST_F(CurrentDir, RefusesWhatIsNoDirectory) {
@@ -128,9 +152,9 @@ TEST_F(CurrentDir, RefusesWhatIsNoDirectory) {
 
 TEST_F(CurrentDir, NamesCp866CannotShowComeBackAsShortNames) {
   dir.MakeDir("日本");
-  ASSERT_EQ(sys::SetCurrentDir(dir.Of("__~1")), 0);
+  ASSERT_EQ(sys::SetCurrentDir(dir.Of("__~YSF")), 0);
   std::string shown = sys::GetCurrentDir();
-  EXPECT_EQ(shown, dir.Dir() + "__~1/");
+  EXPECT_EQ(shown, dir.Dir() + "__~YSF/");
   EXPECT_EQ(sys::SetCurrentDir(shown), 0);
 }
 
@@ -143,7 +167,7 @@ TEST(Subdirectories, ListedByName) {
   dir.Write("file.txt", "x");
   ASSERT_TRUE(dir.MakeFifo("pipe"));
   // Real names where CP866 can show them, so the list reads as on disk.
-  std::vector<std::string> want = {"A dir", "__~1", "b", std::string("книги"_866)};
+  std::vector<std::string> want = {"A dir", "__~YSF", "b", std::string("книги"_866)};
   EXPECT_EQ(sys::ListSubdirectories(dir.Path()), want);
   EXPECT_TRUE(sys::ListSubdirectories(dir.Of("nowhere")).empty());
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
 #include "platform/sys/cp866.h"
 #include "platform/sys/scratch_dir.h"
 #include "support/param_name.h"
@@ -38,19 +43,26 @@ TEST_P(ShortNames, FollowTheLongNameVolumeRules) {
   EXPECT_EQ(hit->LongName, c.longName);
 }
 
+// The generated names are known values: records stored on disk name books
+// by them, so the hash may never change.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortNames,
     ::testing::Values(
         TAliasCase{{"WAR.TXT"}, "WAR.TXT", "WAR.TXT", ""}, TAliasCase{{"war.txt"}, "war.txt", "WAR.TXT", ""},
         TAliasCase{{"README"}, "README", "README", ""},
-        TAliasCase{{"War and Peace.txt"}, "War and Peace.txt", "WARAND~1.TXT", "War and Peace.txt"},
+        TAliasCase{{"War and Peace.txt"}, "War and Peace.txt", "WARA~D9Z.TXT", "War and Peace.txt"},
+        TAliasCase{{"War and Peace (notes).txt"},
+                   "War and Peace (notes).txt",
+                   "WARA~I3O.TXT",
+                   "War and Peace (notes).txt"},
+        TAliasCase{{"Collected works.txt"}, "Collected works.txt", "COLL~XSV.TXT", "Collected works.txt"},
+        TAliasCase{
+            {"Collected stories.txt"}, "Collected stories.txt", "COLL~55S.TXT", "Collected stories.txt"},
         // The first in byte order keeps the folded name.
         TAliasCase{{"war.txt", "WAR.TXT"}, "WAR.TXT", "WAR.TXT", ""},
-        TAliasCase{{"war.txt", "WAR.TXT"}, "war.txt", "WAR~1.TXT", "war.txt"},
-        // A real file named like an alias keeps its name; the alias moves on.
-        TAliasCase{
-            {"War and Peace.txt", "WARAND~1.TXT"}, "War and Peace.txt", "WARAND~2.TXT", "War and Peace.txt"},
+        TAliasCase{{"war.txt", "WAR.TXT"}, "war.txt", "WAR~T3B.TXT", "war.txt"},
         TAliasCase{{"война.txt"}, "война.txt", "ВОЙНА.TXT"_866, ""},
+<<<<<<< HEAD
         TAliasCase{{"длинное имя.txt"}, "длинное имя.txt", "ДЛИННО~1.TXT"_866, "длинное имя.txt"_866},
         // ё has no capital in the fixed table and stays as it is.
         TAliasCase{{"ёж.txt"}, "ёж.txt", "ёЖ.TXT"_866, ""},
@@ -62,20 +74,96 @@ INSTANTIATE_TEST_SUITE_P(
         TAliasCase{{"a\nb.txt"}, "a\nb.txt", "A_B~1.TXT", "a\nb.txt"},
         TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~1.TXT", "bad?.txt"}),
     test_names::PrintedName());
+=======
+        TAliasCase{{"длинное имя.txt"}, "длинное имя.txt", "ДЛИН~67Q.TXT"_866, "длинное имя.txt"_866},
+        // ё is a letter of names like any other.
+        TAliasCase{{"ёж.txt"}, "ёж.txt", "ЁЖ.TXT"_866, ""},
+        TAliasCase{{"ёжик на юге.txt"}, "ёжик на юге.txt", "ЁЖИК~BI7.TXT"_866, "ёжик на юге.txt"_866},
+        TAliasCase{{"日本.txt"}, "日本.txt", "__~22N.TXT", "??.txt"},
+        TAliasCase{{"josé"}, "josé", "JOS_~92C", "jos?"},
+        // Never a dot or a blank first.
+        TAliasCase{{".bashrc"}, ".bashrc", "BASH~OL5", ".bashrc"},
+        TAliasCase{{" .txt"}, " .txt", "_~X16.TXT", " .txt"},
+        TAliasCase{{"archive.tar.gz"}, "archive.tar.gz", "ARCH~MSX.GZ", "archive.tar.gz"},
+        TAliasCase{{"a+b.text"}, "a+b.text", "A_B~CN3.TEX", "a+b.text"},
+        TAliasCase{{"a\nb.txt"}, "a\nb.txt", "A_B~USH.TXT", "a\nb.txt"},
+        TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~993.TXT", "bad?.txt"}));
+>>>>>>> 16c9146 (Short names computed from the name alone, so neighbours never change them; every file operation resolves its whole path; masks match real names; long directories held in short form; ё folds to Ё in names)
 
-TEST(ShortNames, NumbersGrowIntoTheName) {
-  std::vector<std::string> disk;
-  for (int i = 1; i <= 12; ++i) disk.push_back("Book number " + std::to_string(100 + i) + ".txt");
-  auto entries = sys::AssignShortNames(disk);
-  ASSERT_EQ(entries.size(), 12U);
-  EXPECT_EQ(entries[0].ShortName, "BOOKNU~1.TXT");
-  EXPECT_EQ(entries[8].ShortName, "BOOKNU~9.TXT");
-  EXPECT_EQ(entries[9].ShortName, "BOOKN~10.TXT");
-  EXPECT_EQ(entries[11].ShortName, "BOOKN~12.TXT");
+// "Book 255.txt" and "Book 44.txt" share the alias BOOK~VHT.TXT.
+TEST(ShortNames, ATrueClashIsSettledByByteOrder) {
+  struct {
+    std::vector<std::string> disk;
+    std::string name;
+    std::string_view shortName;
+  } cases[] = {
+      {{"Book 44.txt"}, "Book 44.txt", "BOOK~VHT.TXT"},
+      {{"Book 255.txt"}, "Book 255.txt", "BOOK~VHT.TXT"},
+      // The first in byte order keeps it, whatever the order given.
+      {{"Book 44.txt", "Book 255.txt"}, "Book 255.txt", "BOOK~VHT.TXT"},
+      {{"Book 44.txt", "Book 255.txt"}, "Book 44.txt", "BOOK~JR6.TXT"},
+      // A real file that carries the alias as its own name keeps it.
+      {{"Book 255.txt", "BOOK~VHT.TXT"}, "BOOK~VHT.TXT", "BOOK~VHT.TXT"},
+      {{"Book 255.txt", "BOOK~VHT.TXT"}, "Book 255.txt", "BOOK~LAB.TXT"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const auto& e : sys::AssignShortNames(c.disk))
+      if (e.DiskName == c.name) got = e.ShortName;
+    EXPECT_EQ(got, c.shortName) << c.name << " among " << c.disk.size();
+  }
+}
+
+// Neighbours come and go at random; a name whose alias no other name of the
+// directory claims keeps the alias it has alone.
+TEST(ShortNames, DoNotDependOnTheNeighbours) {
+  const std::vector<std::string> pool = {"War and Peace.txt",
+                                         "War and Peace (notes).txt",
+                                         "War and Peace 2.txt",
+                                         "war and peace.txt",
+                                         "WAR.TXT",
+                                         "war.txt",
+                                         "Warandpeace.txt",
+                                         "War.and.Peace.txt",
+                                         "Война и мир.txt",
+                                         "война и мир.txt",
+                                         "Война.txt",
+                                         "日本.txt",
+                                         "日本語.txt",
+                                         "josé.txt",
+                                         "José.txt",
+                                         ".war.txt",
+                                         "book.txt~",
+                                         "#book.txt#",
+                                         "notes.text",
+                                         "WARA~D9Z.TXT"};
+  std::map<std::string, std::string> alone;
+  for (const auto& n : pool) alone[n] = sys::AssignShortNames({n}).front().ShortName;
+  std::mt19937 random(866);
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::string> set;
+    for (const auto& n : pool)
+      if (random() % 2 == 0) set.push_back(n);
+    for (int extra = static_cast<int>(random() % 30); extra > 0; --extra)
+      set.push_back("War a" + std::to_string(random() % 100000) + ".txt");  // the stem of War and Peace
+    auto entries = sys::AssignShortNames(set);
+    std::map<std::string, int> claims;
+    for (const auto& e : entries) ++claims[sys::AssignShortNames({e.DiskName}).front().ShortName];
+    std::set<std::string> seen;
+    for (const auto& e : entries) {
+      EXPECT_TRUE(sys::IsShortName(e.ShortName)) << e.DiskName << " -> " << e.ShortName;
+      EXPECT_TRUE(seen.insert(e.ShortName).second) << e.ShortName << " given twice";
+      auto it = alone.find(e.DiskName);
+      if (it != alone.end() && claims[it->second] == 1) {
+        EXPECT_EQ(e.ShortName, it->second) << e.DiskName;
+      }
+    }
+  }
 }
 
 TEST(ShortNames, DoNotDependOnTheOrderGiven) {
-  std::vector<std::string> a = {"x y.txt", "X Y.txt", "xy.txt", "XY~1.TXT"};
+  std::vector<std::string> a = {"x y.txt",     "X Y.txt",      "xy.txt",
+                                "Book 44.txt", "Book 255.txt", "BOOK~VHT.TXT"};
   std::vector<std::string> b(a.rbegin(), a.rend());
   auto ea = sys::AssignShortNames(a);
   auto eb = sys::AssignShortNames(b);
@@ -84,6 +172,14 @@ TEST(ShortNames, DoNotDependOnTheOrderGiven) {
     EXPECT_EQ(ea[i].DiskName, eb[i].DiskName);
     EXPECT_EQ(ea[i].ShortName, eb[i].ShortName);
   }
+}
+
+TEST(ShortNames, ThousandsOfOneStemStillGetNamesOfTheirOwn) {
+  std::vector<std::string> disk;
+  for (int i = 0; i < 3000; ++i) disk.push_back("Book " + std::to_string(i) + ".txt");
+  std::set<std::string> seen;
+  for (const auto& e : sys::AssignShortNames(disk)) EXPECT_TRUE(seen.insert(e.ShortName).second);
+  EXPECT_EQ(seen.size(), disk.size());
 }
 
 TEST(ShortNames, ValidShortNames) {
@@ -136,8 +232,8 @@ TEST(Masks, ManyStarsStayFast) {
 }
 
 TEST(Fold, CapitalsOfCodePage866) {
-  EXPECT_EQ(sys::FoldText("abcXYZ абвгдежзийклмноп рстуфхцчшщъыьэюя ёЁ"_866),
-            "ABCXYZ АБВГДЕЖЗИЙКЛМНОП РСТУФХЦЧШЩЪЫЬЭЮЯ ёЁ"_866);
+  EXPECT_EQ(sys::FoldText("abcXYZ абвгдежзийклмноп рстуфхцчшщъыьэюя ёЁ єЄ їЇ ўЎ °■"_866),
+            "ABCXYZ АБВГДЕЖЗИЙКЛМНОП РСТУФХЦЧШЩЪЫЬЭЮЯ ЁЁ ЄЄ ЇЇ ЎЎ °■"_866);
 }
 
 class Resolve : public ::testing::Test {
@@ -164,13 +260,13 @@ TEST_F(Resolve, LastComponentByExactLongThenShortName) {
       {"war.txt", "war.txt"},
       {"WAR.TXT", "war.txt"},
       {"War.Txt", "war.txt"},
-      {"WARAND~1.TXT", "War and Peace.txt"},
-      {"warand~1.txt", "War and Peace.txt"},
+      {"WARA~D9Z.TXT", "War and Peace.txt"},
+      {"wara~d9z.txt", "War and Peace.txt"},
       {"war and peace.TXT", "War and Peace.txt"},
       {std::string("КНИГА.TXT"_866), "книга.txt"},
       {"??.txt", "日本.txt"},
-      {"__~1.TXT", "日本.txt"},
-      {"LONGDI~1/INNER.TXT", "Long Dir Name/inner.txt"},
+      {"__~22N.TXT", "日本.txt"},
+      {"LONG~KIZ/INNER.TXT", "Long Dir Name/inner.txt"},
       {"long dir name/Inner.txt", "Long Dir Name/inner.txt"},
       {"missing.txt", "missing.txt"},
   };
@@ -178,10 +274,10 @@ TEST_F(Resolve, LastComponentByExactLongThenShortName) {
 }
 
 TEST_F(Resolve, OwnShortNameWinsOverAnotherFilesLongName) {
-  // "War.txt" keeps WAR.TXT; "war.txt" becomes WAR~1.TXT with that long name.
+  // "War.txt" keeps WAR.TXT; "war.txt" becomes WAR~T3B.TXT with that long name.
   dir.Write("War.txt", "W");
   EXPECT_EQ(Disk(dir.Of("WAR.TXT")), dir.Of("War.txt"));
-  EXPECT_EQ(Disk(dir.Of("WAR~1.TXT")), dir.Of("war.txt"));
+  EXPECT_EQ(Disk(dir.Of("WAR~T3B.TXT")), dir.Of("war.txt"));
 }
 
 TEST_F(Resolve, SeesFilesMadeAMomentAgo) {
@@ -189,16 +285,41 @@ TEST_F(Resolve, SeesFilesMadeAMomentAgo) {
   dir.Write("new.txt", "n");
   EXPECT_EQ(Disk(dir.Of("NEW.TXT")), dir.Of("new.txt"));
   dir.Write("New Book.txt", "n");
-  EXPECT_EQ(Disk(dir.Of("NEWBOO~1.TXT")), dir.Of("New Book.txt"));
+  EXPECT_EQ(Disk(dir.Of("NEWB~VNL.TXT")), dir.Of("New Book.txt"));
 }
 
 TEST_F(Resolve, DisplayPathGivesBackTheSameDirectory) {
   dir.MakeDir("日本");
   std::string disk = dir.Of("日本");
   std::string shown = sys::DisplayPath(disk);
-  EXPECT_EQ(shown, dir.Dir() + "__~1");
+  EXPECT_EQ(shown, dir.Dir() + "__~YSF");
   EXPECT_EQ(sys::ResolvePath(shown), disk);
   EXPECT_EQ(sys::DisplayPath(dir.Of("книга.txt")), dir.Dir() + std::string("книга.txt"_866));
+}
+
+// A directory path of 300 bytes: held in 255 by short names from the
+// deepest component up, and still the same directory.
+TEST(ShortFormPath, FitsALongPathAndNamesTheSamePlace) {
+  TScratchDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  std::string real = dir.Path();
+  while (real.size() < 300) real += "/Collected works, volume " + std::to_string(real.size());
+  std::filesystem::create_directories(real);
+  const std::string shown = sys::DisplayPath(real) + "/";
+  ASSERT_GT(shown.size(), 255U);
+  const std::string fitted = sys::ShortFormPath(shown, 255);
+  EXPECT_LE(fitted.size(), 255U);
+  EXPECT_EQ(fitted.back(), '/');
+  EXPECT_EQ(fitted.substr(0, dir.Path().size()), dir.Path());
+  EXPECT_NE(fitted.find("COLL~"), std::string::npos);
+  EXPECT_EQ(sys::ResolvePath(fitted), real + "/");
+  // The deepest components go first: the first long one is kept when the
+  // rest suffice.
+  EXPECT_EQ(fitted.substr(0, dir.Path().size() + 2), dir.Path() + "/C");
+  // What fits, and what names nothing, stays as it is.
+  EXPECT_EQ(sys::ShortFormPath(shown, 400), shown);
+  const std::string nowhere = "/nowhere" + std::string(300, 'x') + "/";
+  EXPECT_EQ(sys::ShortFormPath(nowhere, 255), nowhere);
 }
 
 }  // namespace
