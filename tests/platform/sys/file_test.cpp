@@ -8,6 +8,7 @@
 
 #include "platform/sys/directory.h"
 #include "platform/sys/names.h"
+#include "platform/sys/replace_file.h"
 #include "platform/sys/scratch_dir.h"
 
 namespace {
@@ -40,9 +41,9 @@ TEST_P(ShownPaths, EveryFileOperationReachesTheRealDirectory) {
   ASSERT_NE(shown, real);
   EXPECT_EQ(sys::ResolvePath(shown), real);
 
-  EXPECT_EQ(sys::WriteFileAtomically(shown + "/KALIPSON.DAT", "state"), 0);
+  EXPECT_EQ(sys::ReplaceFile(shown + "/KALIPSON.DAT", "state"), 0);
   EXPECT_EQ(Contents(real + "/KALIPSON.DAT"), "state");
-  EXPECT_EQ(sys::WriteFileAtomically(shown + "/KALIPSON.DAT", "again"), 0);
+  EXPECT_EQ(sys::ReplaceFile(shown + "/KALIPSON.DAT", "again"), 0);
   EXPECT_EQ(Contents(real + "/KALIPSON.DAT"), "again");
 
   std::uint16_t attr = 0;
@@ -75,7 +76,7 @@ TEST_P(ShownPaths, TheCurrentDirectoryIsShownAsAPathThatWorks) {
   ASSERT_EQ(sys::SetCurrentDir(shown), 0);
   EXPECT_EQ(std::filesystem::current_path().string(), real);
   EXPECT_EQ(sys::GetCurrentDir(), shown + "/");
-  EXPECT_EQ(sys::WriteFileAtomically(sys::GetCurrentDir() + "KALIPSON.DAT", "here"), 0);
+  EXPECT_EQ(sys::ReplaceFile(sys::GetCurrentDir() + "KALIPSON.DAT", "here"), 0);
   EXPECT_EQ(Contents(real + "/KALIPSON.DAT"), "here");
 }
 
