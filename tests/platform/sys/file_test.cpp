@@ -10,6 +10,7 @@
 #include "platform/sys/names.h"
 #include "platform/sys/replace_file.h"
 #include "platform/sys/scratch_dir.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST_P(ShownPaths, TheCurrentDirectoryIsShownAsAPathThatWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ShownPaths,
-                         ::testing::Values("josé", "Straße", "Київ", "日本", "📚 books", "caf\xC3\xA9 ё"));
+                         ::testing::Values("josé", "Straße", "Київ", "日本", "📚 books", "caf\xC3\xA9 ё"),
+                         [](const auto& c) { return test_names::ParamName(c.param); });
 
 }  // namespace

@@ -62,19 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
         TAliasCase{{"war.txt", "WAR.TXT"}, "WAR.TXT", "WAR.TXT", ""},
         TAliasCase{{"war.txt", "WAR.TXT"}, "war.txt", "WAR~T3B.TXT", "war.txt"},
         TAliasCase{{"война.txt"}, "война.txt", "ВОЙНА.TXT"_866, ""},
-<<<<<<< HEAD
-        TAliasCase{{"длинное имя.txt"}, "длинное имя.txt", "ДЛИННО~1.TXT"_866, "длинное имя.txt"_866},
-        // ё has no capital in the fixed table and stays as it is.
-        TAliasCase{{"ёж.txt"}, "ёж.txt", "ёЖ.TXT"_866, ""},
-        TAliasCase{{"日本.txt"}, "日本.txt", "__~1.TXT", "??.txt"},
-        TAliasCase{{".bashrc"}, ".bashrc", "BASHRC~1", ".bashrc"},
-        TAliasCase{{"archive.tar.gz"}, "archive.tar.gz", "ARCHIV~1.GZ", "archive.tar.gz"},
-        TAliasCase{{"a+b.text"}, "a+b.text", "A_B~1.TEX", "a+b.text"},
-        TAliasCase{{" .txt"}, " .txt", "_~1.TXT", " .txt"},
-        TAliasCase{{"a\nb.txt"}, "a\nb.txt", "A_B~1.TXT", "a\nb.txt"},
-        TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~1.TXT", "bad?.txt"}),
-    test_names::PrintedName());
-=======
         TAliasCase{{"длинное имя.txt"}, "длинное имя.txt", "ДЛИН~67Q.TXT"_866, "длинное имя.txt"_866},
         // ё is a letter of names like any other.
         TAliasCase{{"ёж.txt"}, "ёж.txt", "ЁЖ.TXT"_866, ""},
@@ -87,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         TAliasCase{{"archive.tar.gz"}, "archive.tar.gz", "ARCH~MSX.GZ", "archive.tar.gz"},
         TAliasCase{{"a+b.text"}, "a+b.text", "A_B~CN3.TEX", "a+b.text"},
         TAliasCase{{"a\nb.txt"}, "a\nb.txt", "A_B~USH.TXT", "a\nb.txt"},
-        TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~993.TXT", "bad?.txt"}));
->>>>>>> 16c9146 (Short names computed from the name alone, so neighbours never change them; every file operation resolves its whole path; masks match real names; long directories held in short form; ё folds to Ё in names)
+        TAliasCase{{"bad\xFF.txt"}, "bad\xFF.txt", "BAD_~993.TXT", "bad?.txt"}),
+    test_names::PrintedName());
 
 // "Book 255.txt" and "Book 44.txt" share the alias BOOK~VHT.TXT.
 TEST(ShortNames, ATrueClashIsSettledByByteOrder) {
