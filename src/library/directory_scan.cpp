@@ -6,6 +6,7 @@
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/sys/cp866.h"
+#include "platform/sys/encoding.h"
 #include "platform/sys/file.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/names.h"
@@ -137,17 +138,35 @@ void ReadDescriptions(const TScanSettings& settings) {
 
 void ClearDescription(TFileEntry& entry) { entry.Description.clear(); }
 
+namespace {
+
+// The encoding the book's window finds, so that its description reads as
+// the book does (a UTF-8 byte-order mark shows as nothing).
+enc::TEncoding BookEncoding(sys::TFile& file) {
+  std::string head(64 * 1024, '\0');
+  const std::int64_t n = file.Read(head.data(), head.size());
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return enc::DetectEncoding(head);
+}
+
+}  // namespace
+
 void FillFromText(const TScanSettings& settings, TFileEntry& entry) {
   if (!entry.Description.empty()) return;
   sys::TFile file;
   // A book that cannot be read keeps its empty description; it is listed
   // under its name and says why when it is opened.
   if (file.OpenRead(settings.CurrentDir + entry.FileName) != 0) return;
+  const enc::TEncoding encoding = BookEncoding(file);
+  if (file.Seek(0) != 0) return;
   TLineReader reader(file);
   std::string text;
   std::string line;
+  std::string shown;
   while (text.size() < kDescriptionMax && reader.ReadLine(line)) {
-    std::string trimmed = TrimBlanks(line);
+    shown.clear();
+    enc::DecodeToCp866(encoding, line, shown);
+    std::string trimmed = TrimBlanks(shown);
     if (trimmed.empty()) continue;
     text += trimmed;
     text += DescriptionSeparator();

@@ -208,6 +208,28 @@ TEST_F(Scan, TextOfTheBook) {
   }
 }
 
+TEST_F(Scan, TextOfABookInAnotherEncodingIsShownInCp866) {
+  const std::string title = std::string("Война и мир"_866) + kSep + std::string("Том первый"_866) + kSep;
+  struct {
+    std::string text;
+    std::string description;
+  } cases[] = {
+      {"\xEF\xBB\xBFВойна и мир\nТом первый\n", title},
+      {"Война и мир\r\n\r\nТом первый\r\n", title},
+      {"\xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0\n\xD2\xEE\xEC \xEF\xE5\xF0\xE2\xFB\xE9\n", title},
+      {"\xF7\xCF\xCA\xCE\xC1 \xC9 \xCD\xC9\xD2\n\xF4\xCF\xCD \xD0\xC5\xD2\xD7\xD9\xCA\n", title},
+      // A no-break space shows as a blank and is trimmed like one.
+      {"\u00A0\u00A0«Глава»\u00A0\n", std::string("\"Глава\""_866) + kSep},
+      {std::string(100, 'x') + "я", std::string(80, 'x')},
+  };
+  settings.DescriptionMasks = "";
+  for (const auto& c : cases) {
+    FileList.FreeAll();
+    Put("BOOK.TXT", c.text);
+    EXPECT_EQ(Run()["BOOK.TXT"], c.description) << c.text;
+  }
+}
+
 TEST_F(Scan, OnlySubdirectoriesGiveAnEmptyList) {
   dir.MakeDir("PART1.TXT");
   dir.MakeDir("Part Two.txt");
