@@ -9,6 +9,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
+#include "platform/views/desktop.h"
 #include "util/file_names.h"
 #include "util/text.h"
 
@@ -66,7 +67,7 @@ void OpenNamed(TReaderApp& app, const TNamedBook& book) {
 
 TInfoRequest FindInfoRequest(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
-    if (a == "--help") return TInfoRequest::Help;
+    if (a == "--help" || a == "-h") return TInfoRequest::Help;
     if (a == "--version") return TInfoRequest::Version;
   }
   return TInfoRequest::None;
@@ -80,10 +81,13 @@ std::string UsageText() {
   t += "  /L, -L     сразу выбрать одну из открывавшихся книг\n"_866;
   t += "  /D, -D     сразу сменить директорий\n"_866;
   t += "  книга      открыть эту книгу: имя в текущем директории или путь к файлу\n"_866;
-  t += "  --help     показать эту справку\n"_866;
+  t += "  -h, --help показать эту справку\n"_866;
   t += "  --version  показать версию\n\n"_866;
   t += "Без книги открываются книги, открытые при прошлом выходе.\n"_866;
-  t += "Настройки и открывавшиеся книги хранятся в файле KALIPSON.DAT рядом с программой.\n"_866;
+  t += "Настройки и открывавшиеся книги хранятся в файле KALIPSON.DAT рядом с программой,\n"_866;
+  t += "если её директорий принадлежит пользователю и другим закрыт для записи, иначе\n"_866;
+  t += "в $XDG_STATE_HOME/kalipson (по умолчанию ~/.local/state/kalipson). Рядом с ним\n"_866;
+  t += "файл KALIPSON.EXT хранит для каждой книги её кодировку и перенос строк.\n"_866;
   return t;
 }
 
@@ -116,7 +120,7 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
   std::optional<TNamedBook> bookToOpen;
 
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "--version") continue;
+    if (arg == "--help" || arg == "-h" || arg == "--version") continue;
     const std::string s = UpperText(arg);
     if (IsSwitch(s)) {
       const char letter = s[1];
@@ -163,12 +167,17 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
   // empty list, and closing it would then drop the remembered bookmarks.
   if (FileList.Count() != listed) app.ReadDescriptions();
 
-  if (bookToOpen)
+  bool namedBookOpened = false;
+  if (bookToOpen) {
     OpenNamed(app, *bookToOpen);
-  else if (reopenWanted)
+    namedBookOpened = app.DeskTop != nullptr && app.DeskTop->Current != nullptr;
+  } else if (reopenWanted) {
     app.ReopenBooks();
+  }
 
-  if (FileList.Empty()) {
+  // A book named by its path from another directory leaves the listing
+  // empty, but the user has what was asked for: no warning over it.
+  if (FileList.Empty() && !namedBookOpened) {
     MessageBox("В директории нет файлов, удовлетворяющих маскам"_866, mfWarning | mfOKButton);
     app.DispatchCommand(cmChangeBookDir);
   }

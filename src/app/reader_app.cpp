@@ -72,6 +72,7 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   if (programDir.empty()) programDir = sys::GetCurrentDir();
   StateFileName = WithBackslash(sys::StateFileDirectory(programDir)) + std::string(kStateFileName);
   CurrentDir = WithBackslash(sys::GetCurrentDir());
+  InstalledHelpFile = ::InstalledHelpFile(start.ProgramPath);
 
   pendingIoError = {};
   SetBookIoErrorHandler(NoteBookIoError);

@@ -74,6 +74,9 @@ class TReaderApp : public TApplication {
   std::string DescriptionMasks;
   std::string BookMasks;
   std::string CurrentDir;  // always ends in '/'
+  // The help file installed with the program, for book directories
+  // without their own.
+  std::string InstalledHelpFile;
   TClockIndicator* ClockIndicator = nullptr;
   THeapIndicator* HeapIndicator = nullptr;
   bool UseLongNames = false;

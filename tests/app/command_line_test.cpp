@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace std::literals;
+
 // The library of every case: A.TXT and B.TXT, NOTE.DOC (no mask matches
 // it), sub/C.TXT and a book with a long name. The last run ended with
 // B.TXT open, so reopening opens B.TXT.
@@ -188,6 +190,23 @@ TEST_F(FirstBookTest, TheFSwitchWithAnEmptyListOnlyWarns) {
   EXPECT_TRUE(SeenAt(0, "В директории нет файлов")) << "no file dialog first";
 }
 
+TEST_F(FirstBookTest, ABookNamedByPathFromAnEmptyDirectoryOpensWithoutTheWarning) {
+  dir.MakeDir("elsewhere");
+  dir.Write("elsewhere/war.txt", Lines("War", 5));
+  Script({{{kbEnter}}, {{kbEsc}}});
+  Start({dir.Of("elsewhere") + "/war.txt"});
+  EXPECT_EQ(WindowFiles(), std::vector<std::string>({"WAR.TXT"}));
+  EXPECT_TRUE(Seen.empty()) << "no warning and no change-directory dialog over the book: "
+                            << (Seen.empty() ? "" : Seen[0]);
+
+  // A named book that does not open leaves the empty directory explained.
+  app.reset();
+  ResetLists();
+  Script({{{kbEnter}}, {{kbEsc}}});
+  Start({dir.Of("elsewhere") + "/nope.txt"});
+  EXPECT_TRUE(SeenAt(0, "В директории нет файлов"));
+}
+
 TEST(InfoRequest, HelpAndVersionWinWherever) {
   struct TCase {
     std::vector<std::string> Args;
@@ -196,11 +215,15 @@ TEST(InfoRequest, HelpAndVersionWinWherever) {
   for (const TCase& c : std::vector<TCase>{{{}, TInfoRequest::None},
                                            {{"/F", "A.TXT"}, TInfoRequest::None},
                                            {{"--help"}, TInfoRequest::Help},
+                                           {{"A.TXT", "-h"}, TInfoRequest::Help},
+                                           {{"-H"}, TInfoRequest::None},
                                            {{"A.TXT", "--version"}, TInfoRequest::Version},
                                            {{"--version", "--help"}, TInfoRequest::Version},
                                            {{"-help"}, TInfoRequest::None}})
     EXPECT_EQ(FindInfoRequest(c.Args), c.Expected) << testing::PrintToString(c.Args);
-  EXPECT_NE(UsageText().find("/F"), std::string::npos);
+  const std::string usage = UsageText();
+  for (std::string_view needed : {"/F"sv, "-h, --help"sv, "~/.local/state/kalipson"sv, "KALIPSON.EXT"sv})
+    EXPECT_NE(usage.find(needed), std::string::npos) << needed;
 }
 
 TEST(AbsoluteDirectory, ResolvesAgainstTheBookDirectory) {

@@ -184,3 +184,40 @@ TEST_F(HelpTest, MissingOrDamagedHelpFileShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HelpTest, ABookDirectoryWithoutHelpUsesTheInstalledOne) {
+  TScratchDir installed;
+  installed.Write("KALIPSON.HLP", helpFile);
+  TScratchDir empty;
+  app->HelpDir = empty.Dir();
+  app->InstalledHelp = installed.Dir() + "KALIPSON.HLP";
+  EXPECT_EQ(ContextsShown([&] { app->Run(); }), std::vector<int>{hcNoContext});
+
+  // The book directory's own file wins, even a damaged one, which shows
+  // nothing rather than another directory's help.
+  TScratchDir damaged;
+  damaged.Write("KALIPSON.HLP", helpFile.substr(0, helpFile.size() / 2));
+  app->HelpDir = damaged.Dir();
+  EXPECT_TRUE(ContextsShown([&] { app->Run(); }).empty());
+
+  app->HelpDir = empty.Dir();
+  app->InstalledHelp = installed.Dir() + "NOPE.HLP";
+  EXPECT_TRUE(ContextsShown([&] { app->Run(); }).empty()) << "neither file: F1 does nothing";
+  EXPECT_FALSE(HelpShowing);
+}
+
+TEST(InstalledHelpFile, LiesInTheShareDirectoryBesideBin) {
+  struct TCase {
+    const char* Program;
+    const char* Expected;
+  };
+  for (const TCase& c :
+       {TCase{"/usr/local/bin/kalipson", "/usr/local/share/kalipson/KALIPSON.HLP"},
+        TCase{"/opt/k/bin/kalipson", "/opt/k/share/kalipson/KALIPSON.HLP"},
+        TCase{"/bin/kalipson", "/share/kalipson/KALIPSON.HLP"}, TCase{"kalipson", ""}, TCase{"", ""}})
+    EXPECT_EQ(InstalledHelpFile(c.Program), c.Expected) << c.Program;
+}
+
+}  // namespace

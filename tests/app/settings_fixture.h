@@ -48,11 +48,12 @@ class TSettingsTestApp : public TApplication {
   }
   void GetEvent(TEvent& event) override {
     TApplication::GetEvent(event);
-    HandleHelpRequest(*this, HelpDir, event);
+    HandleHelpRequest(*this, HelpDir, InstalledHelp, event);
     if (event.What == evCommand) Fetched.push_back(event.Message.Command);
   }
 
-  std::string HelpDir;  // the book directory, ending in '/'
+  std::string HelpDir;        // the book directory, ending in '/'
+  std::string InstalledHelp;  // the help file installed with the program
   TClockIndicator* Clock = nullptr;
   THeapIndicator* Heap = nullptr;
   // Every command the event fetch handed on.

@@ -1,7 +1,8 @@
 // The reader's entry point: --help and --version without a terminal, else
 // the curses terminal, the application's start-up, its event loop and its
-// shut-down. The terminal is given back on every path.
-#include <cstdio>
+// shut-down. The terminal is given back on every path. Messages on the
+// standard error are Russian in a Russian locale, English otherwise, and
+// show any control character of a name as an escape.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,19 +12,55 @@
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
+#include "platform/sys/charset.h"
+#include "platform/sys/console_text.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/program_path.h"
 
+namespace {
+
+// Why the terminal could not be taken, in the user's language (CP866).
+std::string OpenFailureText(const TOpenFailure& failure, bool russian) {
+  const std::string term = cp866::FromUtf8(failure.Term);
+  switch (failure.Error) {
+    case TOpenError::NotATerminal:
+      return russian ? std::string("стандартный ввод и вывод должны быть терминалом"_866)
+                     : "standard input and output must be a terminal";
+    case TOpenError::NoTerm:
+      return russian ? std::string("переменная TERM не задана"_866) : "TERM is not set";
+    case TOpenError::UnknownTerm:
+      return (russian ? std::string("неизвестный тип терминала TERM="_866) : "unknown terminal type TERM=") +
+             term;
+    case TOpenError::NoCursorAddressing:
+      return (russian ? std::string("терминал TERM="_866) : "the terminal TERM=") + term +
+             (russian ? std::string(" не умеет перемещать курсор, нужен полноэкранный терминал"_866)
+                      : " cannot move the cursor; a full-screen terminal is needed");
+    case TOpenError::None:
+    case TOpenError::AlreadyOpen:
+    case TOpenError::System:
+      break;
+  }
+  return russian ? std::string("не удалось открыть терминал"_866) : "cannot open the terminal";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  sys::UseUserLocale();
+  const bool russian = sys::RussianMessages();
+  // Arguments come in the terminal's character set; names on disk are UTF-8.
+  const std::string charset = sys::TerminalCharset();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(cp866::FromUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i)
+    args.push_back(cp866::FromUtf8(charset == "UTF-8" ? std::string(argv[i])
+                                                      : sys::ConvertCharset(argv[i], charset, "UTF-8")));
 
   switch (FindInfoRequest(args)) {
     case TInfoRequest::Help:
-      std::fputs(cp866::ToUtf8(UsageText()).c_str(), stdout);
+      sys::PrintOutput(UsageText());
       return 0;
     case TInfoRequest::Version:
-      std::fputs(cp866::ToUtf8(VersionText()).c_str(), stdout);
+      sys::PrintOutput(VersionText());
       return 0;
     case TInfoRequest::None:
       break;
@@ -32,10 +69,10 @@ int main(int argc, char** argv) {
   RegisterLibraryTypes();
   DetectLongNames();
 
-  std::string error;
-  std::unique_ptr<TCursesTerminal> terminal = TCursesTerminal::Open(&error);
+  TOpenFailure failure;
+  std::unique_ptr<TCursesTerminal> terminal = TCursesTerminal::Open(nullptr, &failure);
   if (terminal == nullptr) {
-    std::fprintf(stderr, "kalipson: %s\n", error.c_str());
+    sys::PrintError(OpenFailureText(failure, russian));
     return 1;
   }
   bool fatal = false;
@@ -50,7 +87,8 @@ int main(int argc, char** argv) {
   // Said once the screen is the shell's again, so that the user learns that
   // this run's books and settings were not kept.
   if (!TReaderApp::StateSaved)
-    std::fprintf(stderr, "kalipson: %s %s\n", cp866::ToUtf8("не удалось записать файл состояния"_866).c_str(),
-                 cp866::ToUtf8(stateFile).c_str());
+    sys::PrintError((russian ? std::string("не удалось записать файл состояния "_866)
+                             : std::string("could not write the state file ")) +
+                    stateFile);
   return fatal ? 2 : 0;
 }

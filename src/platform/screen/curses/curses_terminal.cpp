@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -12,17 +11,21 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "platform/screen/frame_diff.h"
 #include "platform/screen/input_decoder.h"
 #include "platform/screen/keys.h"
+#include "platform/screen/pc_colours.h"
+#include "platform/screen/program_signals.h"
+#include "platform/sys/charset.h"
+#include "platform/sys/console_text.h"
 #include "platform/sys/cp866.h"
 
 namespace {
@@ -35,18 +38,18 @@ constexpr std::string_view kLeaveModes = "\033[?1006l\033[?1002l\033[?1036l";
 // State the signal handlers use: plain data only, set up before they are
 // installed.
 volatile std::sig_atomic_t g_active = 0;
-volatile std::sig_atomic_t g_resized = 0;
 int g_wakeRead = -1;
 int g_wakeWrite = -1;
 termios g_savedTermios{};
 bool g_haveTermios = false;
-// What a crash writes to put the terminal back: our modes off, normal
-// attributes, the cursor shown, the normal screen (from terminfo).
-char g_crashReset[512];
+// What a crash writes to put the terminal back: our modes off, the
+// terminal's own colours, normal attributes, the cursor shown, the normal
+// screen (from terminfo).
+char g_crashReset[1024];
 std::size_t g_crashResetLength = 0;
-
-constexpr std::array<int, 3> kTerminateSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// The terminal's "give back your own colours" string, without padding.
+char g_originalColours[256];
+std::size_t g_originalColoursLength = 0;
 
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -58,7 +61,9 @@ void WriteAll(int fd, const char* data, std::size_t length) {
   }
 }
 
-void Wake() {
+void WriteAll(std::string_view s) { WriteAll(STDOUT_FILENO, s.data(), s.size()); }
+
+extern "C" void Wake() {
   if (g_wakeWrite >= 0) {
     char b = 0;
     int saved = errno;
@@ -67,33 +72,21 @@ void Wake() {
   }
 }
 
-extern "C" void OnTerminate(int) {
-  RequestTermination();
-  Wake();
-}
-
-extern "C" void OnResize(int) {
-  g_resized = 1;
-  Wake();
-}
-
-// Async-safe: write() and tcsetattr() only, then the signal goes on with
-// its default action (SA_RESETHAND has put it back).
-extern "C" void OnCrash(int sig) {
+// Async-safe: write() and tcsetattr() only.
+extern "C" void RestoreAfterCrash() {
   if (g_active) {
     g_active = 0;
     WriteAll(STDOUT_FILENO, g_crashReset, g_crashResetLength);
     if (g_haveTermios) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
   }
-  raise(sig);
 }
 
 // tigetstr gives (char*)-1 for a name that is no string capability.
 bool IsCapability(const char* s) { return s != nullptr && reinterpret_cast<std::intptr_t>(s) != -1; }
 
-// A terminfo string without its padding ("$<5>"), appended to the crash
-// reset; absent capabilities add nothing.
-void AppendCapability(const char* name) {
+// A terminfo string without its padding ("$<5>"), appended to a buffer;
+// absent capabilities add nothing.
+void AppendCapability(const char* name, char* buffer, std::size_t size, std::size_t& length) {
   const char* s = tigetstr(name);
   if (!IsCapability(s)) return;
   for (; *s; ++s) {
@@ -102,20 +95,19 @@ void AppendCapability(const char* name) {
       if (!*s) break;
       continue;
     }
-    if (g_crashResetLength + 1 < sizeof g_crashReset) g_crashReset[g_crashResetLength++] = *s;
+    if (length + 1 < size) buffer[length++] = *s;
   }
+}
+
+void AppendToCrashReset(std::string_view s) {
+  for (char c : s)
+    if (g_crashResetLength + 1 < sizeof g_crashReset) g_crashReset[g_crashResetLength++] = c;
 }
 
 std::int64_t NowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// The curses colour of a PC colour (0..15).
-int CursesColour(int pc) {
-  static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kOrder[pc & 7] + ((pc & 8) ? 8 : 0);
 }
 
 // Attributes as curses constants, computed where the curses macros' casts
@@ -126,6 +118,7 @@ const attr_t kBold = A_BOLD;
 const attr_t kBlink = A_BLINK;
 const attr_t kReverse = A_REVERSE;
 const attr_t kUnderline = A_UNDERLINE;
+const attr_t kDim = A_DIM;
 const attr_t kNormal = A_NORMAL;
 #pragma GCC diagnostic pop
 
@@ -135,6 +128,22 @@ extern "C" void ShutdownAtExit() {
   if (g_open != nullptr) g_open->Shutdown();
 }
 
+// The colours through curses; the terminal's own come back by its "oc"
+// string, written directly so that it also works outside curses.
+class TCursesColourPort : public TColourPort {
+ public:
+  explicit TCursesColourPort(const int& colours) : colours_(colours) {}
+  bool CanChangeAndRestore() const override { return can_change_color() && g_originalColoursLength > 0; }
+  int Colours() const override { return colours_; }
+  void SetColour(int cursesColour, TRgb rgb) override {
+    init_extended_color(cursesColour, rgb.R, rgb.G, rgb.B);
+  }
+  void RestoreColours() override { WriteAll(STDOUT_FILENO, g_originalColours, g_originalColoursLength); }
+
+ private:
+  const int& colours_;
+};
+
 }  // namespace
 
 struct TCursesTerminal::TImpl {
@@ -143,26 +152,31 @@ struct TCursesTerminal::TImpl {
   TFrameDiff Diff;
   TFlushCounts Last;
   int ColourCount = 0;  // 16, 8 or 0
+  TCursesColourPort ColourPort{ColourCount};
+  TPcColours PcColours{ColourPort};
+  // The keyboard's bytes in a locale that is not UTF-8 become UTF-8 first.
+  std::optional<sys::TCharsetConverter> Keyboard;
   // Curses attributes and pair of each PC attribute.
   std::array<attr_t, 256> Attrs{};
   std::array<int, 256> Pairs{};
   bool CursorShown = false;
   bool InputClosed = false;
-  struct sigaction OldTerminate[kTerminateSignals.size()]{};
-  struct sigaction OldCrash[kCrashSignals.size()]{};
-  struct sigaction OldResize {};
-  struct sigaction OldPipe {};
 
   void SetUpColours();
   void LearnTerminfoKeys();
-  void InstallSignals();
-  void RestoreSignals();
   void FollowResize();
+  void EnterModes();
+  void LeaveModes();
+  void Suspend(bool wholeGroup);
+  void Feed(std::string_view bytes);
 };
 
 // Pairs are numbered so that the PC's normal light grey on black is pair 0,
 // the pair curses erases with: pair = combination ^ 7.
 void TCursesTerminal::TImpl::SetUpColours() {
+  // Any value asks for no colour: https://no-color.org gives an empty one
+  // no meaning, and a user who sets the variable at all means it.
+  if (std::getenv("NO_COLOR") != nullptr) return;
   if (!has_colors() || start_color() == ERR) return;
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   if (COLORS >= 16 && COLOR_PAIRS >= 256) {
@@ -175,8 +189,8 @@ void TCursesTerminal::TImpl::SetUpColours() {
   int combinations = ColourCount * ColourCount;
   for (int pair = 1; pair < combinations; ++pair) {
     int combination = pair ^ 7;
-    init_extended_pair(pair, CursesColour(combination % ColourCount),
-                       CursesColour(combination / ColourCount));
+    init_extended_pair(pair, CursesColourOfPc(combination % ColourCount),
+                       CursesColourOfPc(combination / ColourCount));
   }
 }
 
@@ -198,32 +212,6 @@ void TCursesTerminal::TImpl::LearnTerminfoKeys() {
   }
 }
 
-void TCursesTerminal::TImpl::InstallSignals() {
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnTerminate;
-  for (std::size_t i = 0; i < kTerminateSignals.size(); ++i)
-    sigaction(kTerminateSignals[i], &sa, &OldTerminate[i]);
-  sa.sa_handler = OnResize;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, &OldResize);
-  sa.sa_handler = OnCrash;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &sa, &OldCrash[i]);
-  sa.sa_handler = SIG_IGN;
-  sa.sa_flags = 0;
-  sigaction(SIGPIPE, &sa, &OldPipe);
-}
-
-void TCursesTerminal::TImpl::RestoreSignals() {
-  for (std::size_t i = 0; i < kTerminateSignals.size(); ++i)
-    sigaction(kTerminateSignals[i], &OldTerminate[i], nullptr);
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &OldCrash[i], nullptr);
-  sigaction(SIGWINCH, &OldResize, nullptr);
-  // SIGPIPE stays ignored: a write to a vanished terminal during the rest of
-  // the shut-down (the state file is written after this) must not kill us.
-}
-
 void TCursesTerminal::TImpl::FollowResize() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
@@ -231,33 +219,85 @@ void TCursesTerminal::TImpl::FollowResize() {
   Decoder.SetScreenSize({COLS, LINES});
 }
 
-std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error) {
-  auto fail = [error](const char* why) -> std::unique_ptr<TCursesTerminal> {
-    if (error) *error = why;
+void TCursesTerminal::TImpl::EnterModes() {
+  WriteAll(kEnterModes);
+  PcColours.Take();
+  refresh();  // sends the colours curses holds
+}
+
+// The terminal as it was before the program: our modes off, its colours,
+// the cursor, curses' own reset (normal screen, attributes) and the tty.
+void TCursesTerminal::TImpl::LeaveModes() {
+  WriteAll(kLeaveModes);
+  PcColours.GiveBack();
+  curs_set(1);
+  CursorShown = true;
+  endwin();
+  if (g_haveTermios) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
+}
+
+void TCursesTerminal::TImpl::Suspend(bool wholeGroup) {
+  g_active = 0;
+  LeaveModes();
+  signals::StopSelf(wholeGroup);
+  // Going on: the shell may have drawn on the screen and changed the tty.
+  reset_prog_mode();
+  g_active = 1;
+  clearok(curscr, TRUE);
+  refresh();
+  curs_set(0);
+  CursorShown = false;
+  EnterModes();
+  signals::TakeContinue();
+}
+
+void TCursesTerminal::TImpl::Feed(std::string_view bytes) {
+  if (!Keyboard) {
+    Decoder.Feed(bytes, NowMs());
+    return;
+  }
+  std::string utf8;
+  Keyboard->Convert(bytes, utf8);
+  if (!utf8.empty()) Decoder.Feed(utf8, NowMs());
+}
+
+std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error, TOpenFailure* failure) {
+  auto fail = [error, failure](TOpenError why, const char* text,
+                               const char* term) -> std::unique_ptr<TCursesTerminal> {
+    if (error) *error = text;
+    if (failure) *failure = {why, term != nullptr ? term : ""};
     return nullptr;
   };
-  if (g_open != nullptr) return fail("the terminal is open already");
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    return fail("standard input and output must be a terminal");
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return fail("TERM is not set");
+  if (g_open != nullptr) return fail(TOpenError::AlreadyOpen, "the terminal is open already", term);
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return fail(TOpenError::NotATerminal, "standard input and output must be a terminal", term);
+  if (term == nullptr || *term == '\0') return fail(TOpenError::NoTerm, "TERM is not set", term);
 
-  // The glyphs are Unicode and the keyboard is read as UTF-8; a terminal in
-  // the C locale gets the UTF-8 form of it rather than question marks.
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
-    std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  // A terminal that cannot place the cursor (TERM=dumb) can show no full
+  // screen: refused before curses touches it.
+  {
+    int result = 0;
+    if (setupterm(term, STDOUT_FILENO, &result) != OK)
+      return fail(TOpenError::UnknownTerm, "unknown terminal type (TERM)", term);
+    bool addressable = IsCapability(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (!addressable)
+      return fail(TOpenError::NoCursorAddressing, "the terminal cannot move the cursor (TERM)", term);
+  }
+
+  sys::UseUserLocale();
 
   auto impl = std::make_unique<TImpl>();
   g_haveTermios = tcgetattr(STDIN_FILENO, &g_savedTermios) == 0;
   impl->Screen = newterm(nullptr, stdout, stdin);
-  if (impl->Screen == nullptr) return fail("unknown terminal type (TERM)");
+  if (impl->Screen == nullptr) return fail(TOpenError::UnknownTerm, "unknown terminal type (TERM)", term);
 
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     endwin();
     delscreen(impl->Screen);
-    return fail("cannot make a pipe");
+    return fail(TOpenError::System, "cannot make a pipe", term);
   }
   for (int fd : pipeFds) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -266,26 +306,35 @@ std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error) {
   g_wakeRead = pipeFds[0];
   g_wakeWrite = pipeFds[1];
 
+  if (std::string charset = sys::TerminalCharset(); charset != "UTF-8") {
+    impl->Keyboard.emplace(charset, "UTF-8");
+    if (!impl->Keyboard->Valid()) impl->Keyboard.reset();
+  }
+
   raw();
   noecho();
   nonl();
   keypad(stdscr, FALSE);  // the decoder reads the raw bytes
   intrflush(stdscr, FALSE);
   curs_set(0);
+  g_originalColoursLength = 0;
+  AppendCapability("oc", g_originalColours, sizeof g_originalColours, g_originalColoursLength);
   impl->SetUpColours();
   impl->LearnTerminfoKeys();
   impl->Decoder.SetScreenSize({COLS, LINES});
 
-  g_crashResetLength = 0;
-  for (char c : kLeaveModes) g_crashReset[g_crashResetLength++] = c;
-  AppendCapability("sgr0");
-  AppendCapability("cnorm");
-  AppendCapability("rmcup");
-
   erase();
   refresh();
-  WriteAll(STDOUT_FILENO, kEnterModes.data(), kEnterModes.size());
-  impl->InstallSignals();
+  impl->EnterModes();
+
+  g_crashResetLength = 0;
+  AppendToCrashReset(kLeaveModes);
+  if (impl->PcColours.Taken()) AppendToCrashReset({g_originalColours, g_originalColoursLength});
+  AppendCapability("sgr0", g_crashReset, sizeof g_crashReset, g_crashResetLength);
+  AppendCapability("cnorm", g_crashReset, sizeof g_crashReset, g_crashResetLength);
+  AppendCapability("rmcup", g_crashReset, sizeof g_crashReset, g_crashResetLength);
+
+  signals::Install(Wake, RestoreAfterCrash);
   g_active = 1;
 
   auto terminal = std::unique_ptr<TCursesTerminal>(new TCursesTerminal(std::move(impl)));
@@ -296,6 +345,9 @@ std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error) {
 }
 
 TCursesTerminal::TCursesTerminal(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {
+  // Dark grey on black is what lies under a shadow; bold would read as
+  // emphasis on a monochrome screen, so it is dim, or plain without dim.
+  const attr_t shadowed = IsCapability(tigetstr("dim")) ? kDim : kNormal;
   for (int a = 0; a < 256; ++a) {
     int fg = a & 15;
     int bg = a >> 4;
@@ -316,7 +368,10 @@ TCursesTerminal::TCursesTerminal(std::unique_ptr<TImpl> impl) : impl_(std::move(
           attrs |= kReverse;
         else if ((fg & 7) == 1 && (bg & 7) == 0)
           attrs |= kUnderline;
-        if (fg & 8) attrs |= kBold;
+        if (fg == 8 && (bg & 7) == 0)
+          attrs |= shadowed;
+        else if (fg & 8)
+          attrs |= kBold;
         if (bg & 8) attrs |= kBlink;
         break;
     }
@@ -330,10 +385,12 @@ TCursesTerminal::~TCursesTerminal() { Shutdown(); }
 TPoint TCursesTerminal::Size() const { return {COLS, LINES}; }
 
 TScreenMode TCursesTerminal::Mode() const {
-  return has_colors() ? TScreenMode::Colour : TScreenMode::Monochrome;
+  return impl_->ColourCount > 0 ? TScreenMode::Colour : TScreenMode::Monochrome;
 }
 
 int TCursesTerminal::Colours() const { return impl_->ColourCount; }
+
+bool TCursesTerminal::ChangedColours() const { return impl_->PcColours.Taken(); }
 
 TFlushCounts TCursesTerminal::LastFlushCounts() const { return impl_->Last; }
 
@@ -364,21 +421,46 @@ void TCursesTerminal::Invalidate() {
   clearok(curscr, TRUE);
 }
 
+// Ctrl-Z suspends as in any full-screen program; the raw mode keeps the
+// terminal from doing it, so it is done here, for the whole job. The
+// program sees the return as a resize and draws everything again.
+bool TCursesTerminal::Deliver(TEvent& event) {
+  if (event.What == evKeyDown && event.KeyDown.KeyCode == kbCtrlZ) {
+    impl_->Suspend(true);
+    impl_->FollowResize();
+    Invalidate();
+    event = TEvent();
+    event.What = evResize;
+  }
+  return true;
+}
+
 bool TCursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
   TImpl& m = *impl_;
   if (!g_active) return false;
   std::int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     if (TerminationRequested()) return false;
-    if (g_resized) {
-      g_resized = 0;
+    bool redraw = false;
+    if (signals::TakeSuspend()) {
+      m.Suspend(false);
+      redraw = true;
+    }
+    if (signals::TakeContinue()) {
+      // Stopped and continued by someone else (SIGSTOP): the screen may
+      // have been drawn over.
+      reset_prog_mode();
+      WriteAll(kEnterModes);
+      redraw = true;
+    }
+    if (signals::TakeResize() || redraw) {
       m.FollowResize();
       Invalidate();
       event = TEvent();
       event.What = evResize;
       return true;
     }
-    if (m.Decoder.Next(event)) return true;
+    if (m.Decoder.Next(event)) return Deliver(event);
 
     std::int64_t now = NowMs();
     int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
@@ -397,7 +479,7 @@ bool TCursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       char buffer[4096];
       ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
       if (n > 0) {
-        m.Decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMs());
+        m.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal closed: end as Quit does.
         m.InputClosed = true;
@@ -405,7 +487,7 @@ bool TCursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       }
     }
     m.Decoder.Tick(NowMs());
-    if (m.Decoder.Next(event)) return true;
+    if (m.Decoder.Next(event)) return Deliver(event);
     if (timeoutMs >= 0 && NowMs() >= deadline) return false;
   }
 }
@@ -414,13 +496,10 @@ void TCursesTerminal::Shutdown() {
   if (g_open != this || !g_active) return;
   TImpl& m = *impl_;
   g_active = 0;
-  WriteAll(STDOUT_FILENO, kLeaveModes.data(), kLeaveModes.size());
-  curs_set(1);
-  endwin();
+  m.LeaveModes();
   delscreen(m.Screen);
   m.Screen = nullptr;
-  if (g_haveTermios) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
-  m.RestoreSignals();
+  signals::Restore();
   ::close(g_wakeRead);
   ::close(g_wakeWrite);
   g_wakeRead = g_wakeWrite = -1;
