@@ -2,6 +2,11 @@
 // idle hook's enabling of commands, the library commands, and what the
 // user can break (a vanished book, a foreign state file, a directory that
 // is gone, a read error, short memory).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +16,7 @@
 #include "app_fixture.h"
 #include "commands/program_commands.h"
 #include "library/state_file.h"
+#include "platform/screen/program_signals.h"
 #include "platform/sys/file.h"
 #include "support/unprivileged.h"
 #include "util/file_names.h"
@@ -132,6 +138,40 @@ TEST_F(ReaderAppTest, ATerminationRequestEndsAsQuitDoes) {
   ASSERT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
   EXPECT_EQ(s.OpenBookCount, 1);
   EXPECT_EQ(RecentBooks.Count(), 1);
+}
+
+// Each signal in a child of its own, where the program's handlers are in
+// place as the real terminal puts them: the open book is remembered and the
+// state file written, as after Alt-X.
+TEST_F(ReaderAppTest, EverySignalThatWouldEndTheProcessEndsTheRunAsQuitDoes) {
+  Book("A.TXT", 30);
+  for (int sig : signals::TerminatingSignals()) {
+    SCOPED_TRACE(strsignal(sig));
+    std::filesystem::remove(StateFile());
+    pid_t pid = fork();
+    if (pid == 0) {
+      signals::Install(nullptr, nullptr);
+      Script({{{kbF3}}, {{kbEnter}}});
+      Start();
+      term->OnEmpty([this, sig](TMemoryTerminal& t) {
+        NextStep(t);
+        if (!Windows().empty()) raise(sig);
+      });
+      term->QuitWhenEmpty(false);
+      app->Run();
+      app.reset();
+      ResetLists();
+      TStateSettings s;
+      bool saved = LoadState(StateFile(), s) == TStateLoad::Loaded && s.OpenBookCount == 1 &&
+                   RecentBooks.Count() == 1 && RecentBooks.At(0)->FileName == "A.TXT";
+      std::fflush(nullptr);
+      _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the book was not remembered";
+  }
 }
 
 // Which of the commands the idle hook looks after are enabled.
