@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Ctrl-C, SIGTERM and SIGHUP while a dialog is open end the reader as Alt-X
-# does: the open book is remembered with its line and a new bookmark, the
+# Ctrl-C, SIGTERM, SIGHUP, SIGUSR1 and SIGALRM while a dialog is open end
+# the reader as Alt-X does: the open book is remembered with its line and a new bookmark, the
 # state file is written, the exit status is 0 and the terminal is given back
 # as it was (stty settings, alternate screen, mouse, cursor). Closing the
 # terminal itself (tmux kills the pane) saves the state as well.
@@ -32,7 +32,7 @@ expect_saved() {
   state_hex | grep -q "$(hex_of GUIDE.TXT)" || fail "$how: the book is not remembered"
 }
 
-for how in TERM HUP INT; do
+for how in TERM HUP USR1 ALRM INT; do
   rm -f "$work/bin/KALIPSON.DAT"
   read_mark_and_open_a_dialog "mark$how"
   before_modes="$(modes)"
