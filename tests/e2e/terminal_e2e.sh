@@ -11,15 +11,24 @@ set -u
 source "$(dirname "$0")/tmux_lib.sh"
 e2e_setup "$1" terminal
 
+# Starts a fresh pane running a shell command; a server that is still going
+# away is waited for.
+pane() {
+  t kill-server >/dev/null 2>&1
+  local tries=0
+  until t -f /dev/null new-session -d -s "$session" -x 80 -y 25 "$1" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
+    sleep 0.2
+  done
+}
+
 # Runs the reader once in a fresh pane with the environment given; its
 # standard error goes to $work/stderr, its status to $work/exit.
 run_plain() {
-  t kill-server >/dev/null 2>&1
   rm -f "$work/exit" "$work/stderr"
   printf '%s\n' "$@" >"$work/env"
-  t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 \$(cat '$work/env') '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60" ||
-    fail "tmux cannot start"
+  pane "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 \$(cat '$work/env') '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
   wait_exit
 }
 
@@ -31,11 +40,8 @@ grep -q "cursor" "$work/stderr" || fail "TERM=dumb: the message does not say why
 
 # --- an unknown TERM holding an escape sequence: shown escaped, never raw.
 printf 'TERM=x\033]2;pwned\007\n' >"$work/env.raw"
-t kill-server >/dev/null 2>&1
 rm -f "$work/exit" "$work/stderr"
-t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 \"\$(cat '$work/env.raw')\" '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60" ||
-  fail "tmux cannot start"
+pane "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 \"\$(cat '$work/env.raw')\" '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
 wait_exit
 [ "$status" = 1 ] || fail "unknown TERM: exit status $status"
 grep -qF 'TERM=x\e]2;pwned\x07' "$work/stderr" || fail "unknown TERM: not escaped: $(od -c "$work/stderr" | head)"
@@ -43,12 +49,8 @@ if LC_ALL=C grep -q $'\033' "$work/stderr"; then fail "unknown TERM: a raw Esc r
 [ "$(t display-message -p -t "$session" '#{pane_title}')" != pwned ] || fail "the pane was retitled"
 
 # Russian messages in a Russian locale, whatever is installed of it.
-printf '%s\n' TERM=dumb LANG=ru_RU.UTF-8 LC_ALL= >"$work/env"
-t kill-server >/dev/null 2>&1
 rm -f "$work/exit" "$work/stderr"
-t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/books' && env LC_ALL= LANG=ru_RU.UTF-8 TERM=dumb '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60" ||
-  fail "tmux cannot start"
+pane "cd '$work/books' && env LC_ALL= LANG=ru_RU.UTF-8 TERM=dumb '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
 wait_exit
 grep -q "терминал TERM=dumb" "$work/stderr" || fail "Russian locale: $(cat "$work/stderr")"
 
@@ -56,11 +58,8 @@ grep -q "терминал TERM=dumb" "$work/stderr" || fail "Russian locale: $(c
 start_env() {
   local env="$1"
   shift
-  t kill-server >/dev/null 2>&1
   rm -f "$work/pid" "$work/exit"
-  t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color $env sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60" ||
-    fail "tmux cannot start"
+  pane "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color $env sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
   wait_for "Книги  Правка  Настройки  Окна" "the menu bar shows"
 }
 start_env NO_COLOR=1 GUIDE.TXT
@@ -75,11 +74,8 @@ wait_exit
 
 # --- a book named by its path from an empty directory.
 mkdir -p "$work/empty"
-t kill-server >/dev/null 2>&1
 rm -f "$work/exit"
-t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/empty' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$work/bin/kalipson' '$work/books/GUIDE.TXT'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60" ||
-  fail "tmux cannot start"
+pane "cd '$work/empty' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$work/bin/kalipson' '$work/books/GUIDE.TXT'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
 wait_for "\[ *0/ *116\]" "the book named by its path opens"
 sleep 0.5
 if screen | grep -q "нет файлов"; then fail "the empty-directory warning covers the book"; fi
@@ -88,10 +84,7 @@ key M-x
 wait_exit
 
 # --- Ctrl-Z, then SIGTSTP from outside, in a shell with job control.
-t kill-server >/dev/null 2>&1
-t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-  "env -i HOME='$work' PATH='$PATH' LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='READY\$ ' bash --norc --noprofile -i" ||
-  fail "tmux cannot start"
+pane "env -i HOME='$work' PATH='$PATH' LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='READY\$ ' bash --norc --noprofile -i"
 wait_for "READY" "the shell starts"
 text "cd '$work/books' && stty -g > '$work/stty.before' && sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" GUIDE.TXT'"
 key Enter
