@@ -29,7 +29,51 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
                                         : Pager.Open(fileName, directory, PageRowsAtStart);
   History.Clear();
   FoundLine = -1;
-  if (opened) SetLimit(kLimitColumns, Pager.TotalLines());
+  if (opened) {
+    SetLimit(kLimitColumns, Pager.TotalLines());
+    encoding_ = Pager.DetectedEncoding();
+    ApplyLineLimit();
+  }
+}
+
+TLineForm TBookView::LineForm() const {
+  TLineForm form;
+  form.Encoding = encoding_;
+  form.ExpandTabs = Pager.UnixText();
+  form.MaxChars = kLimitColumns;
+  return form;
+}
+
+// A character may take up to four bytes in UTF-8, and the byte-order mark
+// three more: the pager keeps enough bytes of each line for 255 characters.
+void TBookView::ApplyLineLimit() {
+  const int perChar = encoding_ == enc::TEncoding::Utf8 ? 4 : 1;
+  Pager.SetLineLimit(kLimitColumns * perChar + static_cast<int>(Pager.ByteOrderMark()));
+}
+
+void TBookView::ShapeBookLine(std::int32_t line, std::string_view raw, TShownLine& out) const {
+  const std::size_t bom = line == 0 && encoding_ == enc::TEncoding::Utf8 ? Pager.ByteOrderMark() : 0;
+  ShapeLine(raw, LineForm(), out, bom);
+}
+
+void TBookView::SetEncoding(enc::TEncoding encoding) {
+  if (encoding == encoding_) return;
+  encoding_ = encoding;
+  ApplyLineLimit();
+  DrawView();
+  if (modeListener_) modeListener_();
+}
+
+void TBookView::CycleEncoding() {
+  using enc::TEncoding;
+  const TEncoding found = FoundEncoding();
+  std::vector<TEncoding> order{found};
+  for (TEncoding e : {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8})
+    if (e != found) order.push_back(e);
+  const auto at = std::find(order.begin(), order.end(), encoding_);
+  const std::size_t next =
+      at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin() + 1) % order.size();
+  SetEncoding(order[next]);
 }
 
 TBookView::~TBookView() {
@@ -91,18 +135,21 @@ void TBookView::Draw() {
   }
   const std::uint8_t text = MapColor(1);
   const std::uint8_t found = MapColor(2);
+  ShownRows.resize(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t colour = MapColor(RowColours[static_cast<std::size_t>(r)]);
-    const std::string& line = LineCache[static_cast<std::size_t>(r)];
-    const std::string_view shown = std::string_view(line).substr(0, static_cast<std::size_t>(width));
+    TShownLine& line = ShownRows[static_cast<std::size_t>(r)];
+    ShapeBookLine(top + r, LineCache[static_cast<std::size_t>(r)], line);
+    const std::string_view shown = std::string_view(line.Text).substr(0, static_cast<std::size_t>(width));
     TDrawBuffer b;
     b.MoveChar(0, ' ', colour, width);
     if (FoundLine >= 0 && std::int64_t{top} + r == FoundLine) {
       // The found row's text loses the bookmark colour; its blanks keep it.
       b.MoveStr(0, shown, text);
-      const int from = MatchPos - 1;
-      const int to = std::min(from + MatchLen, static_cast<int>(shown.size()));
-      for (int x = std::max(from, 0); x < to; ++x) b.PutAttribute(x, found);
+      const TCellRange cells = CellsOf(line, static_cast<std::size_t>(std::max(MatchPos - 1, 0)),
+                                       static_cast<std::size_t>(std::max(MatchLen, 0)));
+      const int to = std::min(cells.End, static_cast<int>(shown.size()));
+      for (int x = cells.First; x < to; ++x) b.PutAttribute(x, found);
     } else {
       b.MoveStr(0, shown, colour);
     }
@@ -154,15 +201,22 @@ bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive)
   const bool found =
       from < TotalLines() && ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit);
   if (found) {
-    FoundLine = hit.Line;
-    MatchPos = hit.Pos;
-    MatchLen = static_cast<int>(text.size());
-    ScrollQuiet(std::min(hit.Line, MaxTop()));
+    ShowMatch(hit.Line, hit.Pos - 1, static_cast<int>(text.size()));
+  } else {
+    DrawFlag = false;
+    DrawView();
   }
+  return found;
+}
+
+void TBookView::ShowMatch(std::int32_t line, int offset, int length) {
+  FoundLine = line;
+  MatchPos = offset + 1;
+  MatchLen = length;
+  ScrollQuiet(std::min(line, MaxTop()));
   DrawFlag = false;
   DrawView();
   FoundLine = -1;
-  return found;
 }
 
 void TBookView::FindText() {
@@ -262,6 +316,11 @@ void TBookView::HandleEvent(TEvent& event) {
         case kbEnd:
           GoBottom();
           break;
+        case kbCtrlE:
+          ClearEvent(event);
+          CycleEncoding();
+          UpdateCommands();
+          return;
         default:
           return;  // not a reading key: left for others, commands untouched
       }

@@ -7,16 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bookmarks/bookmark_target.h"
 #include "library/bookmark.h"
+#include "platform/sys/encoding.h"
 #include "platform/views/scroller.h"
 #include "viewer/pager.h"
 #include "viewer/position_history.h"
+#include "viewer/shown_line.h"
 
 class TBookView : public TScroller, public TBookmarkTarget {
  public:
@@ -52,11 +56,29 @@ class TBookView : public TScroller, public TBookmarkTarget {
   // the book; on a match moves it to the top (at most MaxTop) and draws the
   // match highlighted once. No history entry, no SearchFailed change.
   bool Search(std::string_view text, bool fromNext, bool caseSensitive);
+  // Brings book line `line` to the top (at most MaxTop) and draws it once
+  // with the match highlighted: the bytes [offset, offset + length) of the
+  // line's own text (in the book's encoding), on whatever cells show them.
+  void ShowMatch(std::int32_t line, int offset, int length);
   // The handlers of cmFindText, cmFindAgain, cmGoToLine and cmBack.
   void FindText();
   void FindAgain();
   void GoToLine();
   void Back();
+
+  // The encoding the book is shown in: the one its first bytes show until
+  // the user picks another (Ctrl-E cycles: the found one, then CP866,
+  // CP1251, KOI8-R, UTF-8). The top line stays.
+  enc::TEncoding Encoding() const { return encoding_; }
+  enc::TEncoding FoundEncoding() const { return Pager.DetectedEncoding(); }
+  void SetEncoding(enc::TEncoding encoding);
+  void CycleEncoding();
+  // How the view turns a book line into cells.
+  TLineForm LineForm() const;
+  // The cells of book line `line` whose text is `raw`.
+  void ShapeBookLine(std::int32_t line, std::string_view raw, TShownLine& out) const;
+  // Called when the encoding changed (the window updates its frame).
+  void SetModeListener(std::function<void()> listener) { modeListener_ = std::move(listener); }
 
   void PushHistory(std::int32_t line) { History.Push(line); }
   std::int32_t PopHistory() { return History.Pop(); }
@@ -89,13 +111,15 @@ class TBookView : public TScroller, public TBookmarkTarget {
   TBookmarkListPtr BookmarkList;
   TPositionHistory History;
   bool SearchFailed = false;
-  // Texts and colours of the rows being drawn; as many as the view has rows.
+  // Texts (the book's bytes), their cells and colours of the rows being
+  // drawn; as many as the view has rows.
   std::vector<std::string> LineCache;
+  std::vector<TShownLine> ShownRows;
   std::vector<std::uint8_t> RowColours;
   std::int32_t FoundLine = -1;  // the line whose match the next draw shows; -1 none
   TPager Pager;
-  int MatchPos = 0;  // from 1, in FoundLine's text
-  int MatchLen = 0;
+  int MatchPos = 0;  // from 1, the first byte of the match in FoundLine's text
+  int MatchLen = 0;  // its bytes
 
  private:
   // Moves to line without drawing; then (MoveAndDraw) draws once.
@@ -104,6 +128,10 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void FetchRows();
   void PushFoundHistory(std::int32_t line);
 
+  void ApplyLineLimit();
+
+  enc::TEncoding encoding_ = enc::TEncoding::Cp866;
+  std::function<void()> modeListener_;
   bool remember_ = false;
   std::string description_;
   TView* lineIndicator_ = nullptr;

@@ -9,6 +9,7 @@
 #include "viewer/book_view.h"
 #include "viewer/history_indicator.h"
 #include "viewer/line_indicator.h"
+#include "viewer/mode_indicator.h"
 
 namespace {
 constexpr std::size_t kTitleMax = 65;
@@ -41,11 +42,23 @@ TBookWindow::TBookWindow(const TRect& bounds, std::string_view fileName, std::st
   // Books of a million lines or more need wider figures than six digits.
   const int width = TLineIndicator::WidthFor(View->TotalLines());
   if (width > LineIndicator->Size.X) LineIndicator->SetBounds(TRect(w - 2 - width, h - 1, w - 2, h));
+  ModeIndicator = new TModeIndicator(TRect(LineIndicator->Origin.X, h - 1, LineIndicator->Origin.X, h));
+  ModeIndicator->View = View;
+  Insert(ModeIndicator);
+  ModeIndicator->Fit(LineIndicator->Origin.X);
+  View->SetModeListener([this] { UpdateModeIndicator(); });
   Insert(View);
   viewInserted_ = true;
   View->RememberOnClose(Description);
   // A negative line comes only from a damaged record: the start then.
   if (topLine > 0) View->ScrollToLine(std::min(topLine, View->MaxTop()));
+}
+
+void TBookWindow::UpdateModeIndicator() {
+  if (ModeIndicator == nullptr) return;
+  ModeIndicator->Fit(LineIndicator->Origin.X);
+  // A shorter mark uncovers frame cells.
+  DrawView();
 }
 
 TBookWindow::~TBookWindow() {

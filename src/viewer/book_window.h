@@ -17,6 +17,7 @@
 class TBookView;
 class TLineIndicator;
 class THistoryIndicator;
+class TModeIndicator;
 
 class TBookWindow : public TWindow {
  public:
@@ -40,6 +41,10 @@ class TBookWindow : public TWindow {
   std::string Description;
   TLineIndicator* LineIndicator = nullptr;
   THistoryIndicator* HistoryIndicator = nullptr;
+  TModeIndicator* ModeIndicator = nullptr;
+
+  // Puts the mode mark beside the line indicator and redraws the frame.
+  void UpdateModeIndicator();
 
  private:
   bool viewInserted_ = false;

@@ -9,8 +9,9 @@ typedef signed char TBytes16 __attribute__((vector_size(16)));  // NOLINT(modern
 
 // The counting pass spends its time here, so it compares 64 bytes per step
 // instead of one.
-std::int64_t CountBreaks(const char* p, std::size_t n) {
-  const TBytes16 cr = {kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR, kCR};
+std::int64_t CountBreaks(const char* p, std::size_t n, char byte) {
+  const auto b = static_cast<signed char>(byte);
+  const TBytes16 cr = {b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b};
   std::int64_t total = 0;
   std::size_t i = 0;
   while (n - i >= 64) {
@@ -30,6 +31,6 @@ std::int64_t CountBreaks(const char* p, std::size_t n) {
     }
     for (int j = 0; j < 16; ++j) total -= a0[j] + a1[j] + a2[j] + a3[j];
   }
-  for (; i < n; ++i) total += p[i] == kCR ? 1 : 0;
+  for (; i < n; ++i) total += p[i] == byte ? 1 : 0;
   return total;
 }

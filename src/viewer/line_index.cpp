@@ -21,13 +21,31 @@ void TLineIndex::Release() {
   totalLines_ = 0;
 }
 
-// Every line but the last ends with a CR, and a break at the very end opens
-// no line, so the count is 1 + the CRs, less one when the file ends in CR or
-// CR LF. Checkpoints are at most kMaxCheckpoints, spaced at least a window
-// apart and twice as far each time the table fills.
+// The pass starts on the Unix rule (LF breaks) and goes back to the start
+// on the DOS rule as soon as it meets a CR: a DOS book shows one within its
+// first line, so it pays nothing, and a Unix text is read once.
 sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
                                std::int64_t maxLines) {
+  const std::int64_t size = fileSize;
+  bool sawCR = false;
+  sys::DosCode e = CountBy(kLF, source, buf, windowSize, fileSize, maxLines, sawCR);
+  if (e == 0 && sawCR) {
+    fileSize = size;
+    e = CountBy(kCR, source, buf, windowSize, fileSize, maxLines, sawCR);
+  }
+  return e;
+}
+
+// Every line but the last ends with a break, and a break at the very end
+// opens no line, so the count is 1 + the breaks, less one when the file ends
+// in one. Checkpoints are at most kMaxCheckpoints, spaced at least a window
+// apart and twice as far each time the table fills. On the LF rule the pass
+// stops at the first CR and sets sawCR; a book without any break is then
+// left on the DOS rule, which counts it the same.
+sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int windowSize,
+                                 std::int64_t& fileSize, std::int64_t maxLines, bool& sawCR) {
   auto readError = [&source] { return source.LastError() != 0 ? source.LastError() : kSizeQueryError; };
+  const bool dos = brk == kCR;
   std::int64_t breaks = 0;
   std::int64_t offset = 0;
   std::int64_t spacing = windowSize;
@@ -38,6 +56,8 @@ sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, s
   checkpointCount_ = 0;
   longLineCount_ = 0;
   totalLines_ = 0;
+  sawCR = false;
+  breakByte_ = brk;
   AddCheckpoint(0, 0);
   if (source.Seek(0) != 0) return readError();
   while (offset < fileSize) {
@@ -49,14 +69,18 @@ sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, s
       break;
     }
     const char* end = buf + n;
+    if (!dos && FindCR(buf, end) != nullptr) {
+      sawCR = true;  // a DOS book after all
+      return 0;
+    }
     const char* counted = buf;
     while (next < offset + n && breaks <= maxLines) {
-      const char* cr = FindCR(buf + std::max<std::int64_t>(next - offset, 0), end);
+      const char* cr = FindByte(buf + std::max<std::int64_t>(next - offset, 0), end, brk);
       // Its LF may be in the next read; a later break serves as well.
       if (cr == nullptr || cr + 1 == end) break;
-      breaks += CountBreaks(counted, static_cast<std::size_t>(cr + 1 - counted));
+      breaks += CountBreaks(counted, static_cast<std::size_t>(cr + 1 - counted), brk);
       counted = cr + 1;
-      const std::int64_t start = offset + (cr + 1 - buf) + (cr[1] == kLF ? 1 : 0);
+      const std::int64_t start = offset + (cr + 1 - buf) + (dos && cr[1] == kLF ? 1 : 0);
       if (start >= fileSize || breaks > maxLines) break;
       if (checkpointCount_ == kMaxCheckpoints) {
         for (int i = 0; i < kMaxCheckpoints / 2; ++i) checkpoints_[i] = checkpoints_[2 * i];
@@ -66,23 +90,25 @@ sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, s
       AddCheckpoint(static_cast<std::int32_t>(breaks), start);
       next = start + spacing;
     }
-    breaks += CountBreaks(counted, static_cast<std::size_t>(end - counted));
+    breaks += CountBreaks(counted, static_cast<std::size_t>(end - counted), brk);
     if (breaks > maxLines) return kTooManyLinesError;
-    if (last == kCR && buf[0] == kLF && lineStart == offset) ++lineStart;  // the LF of the last read's CR
-    if (const char* first = FindCR(buf, end)) {
+    if (dos && last == kCR && buf[0] == kLF && lineStart == offset)
+      ++lineStart;  // the LF of the last read's CR
+    if (const char* first = FindByte(buf, end, brk)) {
       const std::int64_t lineEnd = offset + (first - buf);
       if (lineEnd - lineStart > windowSize) AddLongLine(lineStart, lineEnd);
-      const char* lastCR = end - 1;
-      while (*lastCR != kCR) --lastCR;
-      lineStart = offset + (lastCR + 1 - buf);
-      if (lastCR + 1 < end && lastCR[1] == kLF) ++lineStart;
+      const char* lastBreak = end - 1;
+      while (*lastBreak != brk) --lastBreak;
+      lineStart = offset + (lastBreak + 1 - buf);
+      if (dos && lastBreak + 1 < end && lastBreak[1] == kLF) ++lineStart;
     }
     beforeLast = n >= 2 ? end[-2] : last;
     last = end[-1];
     offset += n;
   }
+  if (breaks == 0) breakByte_ = kCR;
   if (fileSize - lineStart > windowSize) AddLongLine(lineStart, fileSize);
-  const bool endsInBreak = last == kCR || (last == kLF && beforeLast == kCR);
+  const bool endsInBreak = dos ? last == kCR || (last == kLF && beforeLast == kCR) : last == kLF;
   const std::int64_t total = 1 + breaks - (endsInBreak ? 1 : 0);
   if (total > maxLines) return kTooManyLinesError;
   totalLines_ = static_cast<std::int32_t>(total);

@@ -33,13 +33,18 @@ class TLineIndex {
   bool Allocate();
   void Release();
 
-  // Reads the whole of `source` through buf (windowSize bytes) and counts its
-  // lines. fileSize is lowered when the source ends early. Gives 0, or the
-  // open error: a read failure's code, or kTooManyLinesError past maxLines.
+  // Reads the whole of `source` through buf (windowSize bytes), decides its
+  // line breaks and counts its lines. fileSize is lowered when the source
+  // ends early. Gives 0, or the open error: a read failure's code, or
+  // kTooManyLinesError past maxLines.
   sys::DosCode Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
                      std::int64_t maxLines);
 
   std::int32_t TotalLines() const { return totalLines_; }
+  // The byte that ends a line: CR, or LF in a Unix text (a book with no CR at
+  // all and at least one LF).
+  char BreakByte() const { return breakByte_; }
+  bool UnixText() const { return breakByte_ == 10; }
 
   // The nearest checkpoint at or before book line `line` ({0, 0} at worst),
   // and the first one after it (null when none).
@@ -51,11 +56,14 @@ class TLineIndex {
   const TLongLine* LongLineEndingAt(std::int64_t end) const;
 
  private:
+  sys::DosCode CountBy(char brk, TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
+                       std::int64_t maxLines, bool& sawCR);
   void AddCheckpoint(std::int32_t line, std::int64_t offset);
   void AddLongLine(std::int64_t start, std::int64_t end);
   int CheckpointAfter(std::int32_t line) const;
 
   std::int32_t totalLines_ = 0;
+  char breakByte_ = 13;
   std::unique_ptr<TCheckpoint[]> checkpoints_;
   int checkpointCount_ = 0;
   std::unique_ptr<TLongLine[]> longLines_;

@@ -39,7 +39,7 @@ bool TPager::Open(std::unique_ptr<TBookSource> source, std::string_view fileName
   fileSize_ = source_->Size();
   if (fileSize_ < 0) {
     openError_ = kSizeQueryError;
-  } else if (Allocate()) {
+  } else if (Allocate() && (openError_ = DetectEncoding()) == 0) {
     openError_ = index_.Count(*source_, window_.Buffer(), window_.WindowSize(), fileSize_, maxLines_);
     if (openError_ == 0) {
       totalLines_ = index_.TotalLines();
@@ -65,6 +65,8 @@ void TPager::Release() {
   index_.Release();
   totalLines_ = 0;
   endOfText_ = false;
+  encoding_ = enc::TEncoding::Cp866;
+  bomLength_ = 0;
 }
 
 bool TPager::Allocate() {
@@ -81,7 +83,39 @@ bool TPager::Allocate() {
   return true;
 }
 
+// The encoding is told by the book's first 64 KB, read once more for it
+// before the counting pass.
+sys::DosCode TPager::DetectEncoding() {
+  char* buf = window_.Buffer();
+  if (source_->Seek(0) != 0) return source_->LastError() != 0 ? source_->LastError() : kSizeQueryError;
+  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(window_.WindowSize(), fileSize_));
+  std::size_t got = 0;
+  while (got < want) {
+    const std::int64_t n = source_->Read(buf + got, want - got);
+    if (n < 0) return source_->LastError() != 0 ? source_->LastError() : kSizeQueryError;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const std::string_view head(buf, got);
+  encoding_ = enc::DetectEncoding(head);
+  bomLength_ = enc::ByteOrderMarkLength(head, enc::TEncoding::Utf8);
+  return 0;
+}
+
 void TPager::LoadFirstWindow() { window_.LoadAt(0, 0); }
+
+bool TPager::SetLineLimit(int maxLineBytes) {
+  if (!window_.Loaded()) return false;
+  if (maxLineBytes == MaxLineBytes()) return true;
+  const std::int32_t at = FirstLine();
+  const bool done = window_.SetLineLimit(maxLineBytes);
+  // The buffers may be new and the lines are cut anew: load again from the
+  // checkpoint before the line the window was at.
+  const TLineIndex::TCheckpoint from = index_.CheckpointAtOrBelow(at);
+  window_.LoadAt(from.offset, from.line);
+  MoveTo(at);
+  return done;
+}
 
 void TPager::MoveTo(std::int32_t line) {
   if (!window_.Loaded() || IoError() != 0 || totalLines_ <= 0) return;

@@ -5,8 +5,10 @@
 //
 // Line breaks: a CR ends a line; an LF right after a CR belongs to that
 // break; a lone LF is an ordinary character; a break at the very end of the
-// file opens no further line. Book lines count from 0; window line i is book
-// line FirstLine() + i. A line's text is at most 255 bytes.
+// file opens no further line. A Unix text (no CR at all, at least one LF)
+// breaks at each LF instead; the counting pass decides. Book lines count
+// from 0; window line i is book line FirstLine() + i. A line's text is its
+// first MaxLineBytes() bytes, 255 unless the view asks for more.
 //
 // Offsets into the file are 64-bit; line numbers are signed 32-bit. A read
 // error after opening is recorded (IoError), reported once through
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/encoding.h"
 #include "platform/sys/file.h"
 #include "viewer/line_index.h"
 #include "viewer/pager_errors.h"
@@ -65,6 +68,18 @@ class TPager {
   // 0, or the DOS code of the first seek or read that failed after opening.
   sys::DosCode IoError() const { return window_.IoError(); }
   int WindowSize() const { return window_.WindowSize(); }
+  // The encoding the book's first bytes show, and the length of a UTF-8
+  // byte-order mark at its start (0 when none), which is not part of the text.
+  enc::TEncoding DetectedEncoding() const { return encoding_; }
+  std::size_t ByteOrderMark() const { return bomLength_; }
+  // Each LF ends a line (the book has no CR at all and at least one LF).
+  bool UnixText() const { return index_.UnixText(); }
+  int MaxLineBytes() const { return window_.MaxLineBytes(); }
+  // Keeps up to maxLineBytes of each line from now on (a line in a code of
+  // several bytes a character, a whole paragraph to wrap), keeping the
+  // window at the line it was at. False when memory is short for that; the
+  // old limit then stays.
+  bool SetLineLimit(int maxLineBytes);
 
   // Reads the window at the start of the file.
   void LoadFirstWindow();
@@ -78,7 +93,7 @@ class TPager {
   // jump costs a few window reads whatever the size of the book.
   void MoveTo(std::int32_t line);
 
-  // Text of window line i (at most 255 bytes); "" past the window.
+  // Text of window line i (at most MaxLineBytes()); "" past the window.
   std::string GetLine(int i) const { return std::string(window_.LineText(i)); }
   // Whether no line can follow window line i: past the window, or the
   // book's last line in the final window.
@@ -95,8 +110,8 @@ class TPager {
   std::string LineAt(std::int32_t n);
 
   // For fast scanning (search): the window's bytes, and where its lines
-  // start. Lines are at most 255 bytes before their CR, so a match that holds
-  // no CR lies inside one line and inside its shown text.
+  // start. Lines are at most MaxLineBytes() before their break, so a match
+  // that holds no break lies inside one line and inside its kept text.
   std::string_view WindowText() const { return window_.Text(); }
   // Window line i's text. Views into the window hold until it moves.
   std::string_view LineText(int i) const { return window_.LineText(i); }
@@ -106,6 +121,7 @@ class TPager {
 
  private:
   bool Allocate();
+  sys::DosCode DetectEncoding();
   bool InWindow(std::int64_t line) const {
     return line >= FirstLine() && line < std::int64_t{FirstLine()} + LineCount();
   }
@@ -120,6 +136,8 @@ class TPager {
   sys::DosCode openError_ = 0;
   int memError_ = 0;
   bool endOfText_ = false;
+  enc::TEncoding encoding_ = enc::TEncoding::Cp866;
+  std::size_t bomLength_ = 0;
   TLineIndex index_;
   TTextWindow window_;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/sys/heap.h"
 #include "viewer/book_io_error.h"
 #include "viewer/line_breaks.h"
 #include "viewer/line_index.h"
@@ -17,20 +18,41 @@ bool TTextWindow::AllocateText() {
 }
 
 // One entry per possible line start: a window of nothing but breaks holds one
-// line per byte, and every one of them must be reachable. A gap follows 255
-// bytes of text, so a window holds few of them.
+// line per byte, and every one of them must be reachable. A gap follows a
+// line's kept bytes, so a window holds few of them.
 std::int64_t TTextWindow::TableBytes() const {
   const std::int64_t starts = windowSize_ + 1;
-  const std::int64_t gaps = windowSize_ / kMaxLineText + 2;
-  return starts * static_cast<std::int64_t>(sizeof(std::uint16_t)) +
+  const std::int64_t gaps = windowSize_ / maxLine_ + 2;
+  return starts * static_cast<std::int64_t>(sizeof(std::int32_t)) +
          gaps * static_cast<std::int64_t>(sizeof(TGap));
 }
 
 bool TTextWindow::AllocateTables() {
-  gapCapacity_ = windowSize_ / kMaxLineText + 2;
-  lineStarts_.reset(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(windowSize_) + 1]);
+  gapCapacity_ = windowSize_ / maxLine_ + 2;
+  lineStarts_.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(windowSize_) + 1]);
   gaps_.reset(new (std::nothrow) TGap[static_cast<std::size_t>(gapCapacity_)]);
   return lineStarts_ && gaps_;
+}
+
+bool TTextWindow::SetLineLimit(int maxLineBytes) {
+  maxLineBytes = std::max(maxLineBytes, 1);
+  if (maxLineBytes == maxLine_) return true;
+  const int oldSize = windowSize_;
+  const int oldLimit = maxLine_;
+  const int size = std::max(windowSize_, MinWindowFor(maxLineBytes));
+  windowSize_ = size;
+  maxLine_ = maxLineBytes;
+  if (size != oldSize || windowSize_ / maxLine_ + 2 > gapCapacity_) {
+    if (sys::HeapLargestBlock() < std::int64_t{size} + 1 + TableBytes() || !AllocateText() ||
+        !AllocateTables()) {
+      // Not enough memory for the larger window: keep the old limit.
+      windowSize_ = oldSize;
+      maxLine_ = oldLimit;
+      if (!AllocateText() || !AllocateTables()) Fail(kSizeQueryError);
+      return false;
+    }
+  }
+  return true;
 }
 
 void TTextWindow::Release() {
@@ -51,6 +73,7 @@ void TTextWindow::Release() {
 
 void TTextWindow::Attach(TBookSource* source, const TLineIndex* index, std::int64_t fileSize, int pageRows) {
   source_ = source;
+  brk_ = index->BreakByte();
   index_ = index;
   fileSize_ = fileSize;
   pageRows_ = std::max(pageRows, 1);
@@ -75,11 +98,11 @@ void TTextWindow::LoadAt(std::int64_t offset, std::int32_t line) {
 }
 
 // Reads from readEnd_ until the buffer is full or the file ends, keeping
-// only the first 255 bytes of every line.
+// only the first MaxLineBytes() bytes of every line.
 void TTextWindow::Fill() {
   char* buf = textBuf_.get();
   int lineStart = bufBytes_;
-  while (lineStart > 0 && buf[lineStart - 1] != kCR) --lineStart;
+  while (lineStart > 0 && buf[lineStart - 1] != brk_) --lineStart;
   if (sys::DosCode e = source_->Seek(readEnd_)) {
     Fail(e);
     return;
@@ -110,7 +133,7 @@ void TTextWindow::Fill() {
 }
 
 // Walks the lines from lineStart (a line start) to `end`, cutting every line
-// to 255 bytes before its CR; the cut bytes become a gap. On return
+// to its kept bytes before its break; the cut bytes become a gap. On return
 // lineStart is the start of the last, still open line, and `end` the end of
 // the data that is kept.
 void TTextWindow::CompactLine(int& lineStart, int& end) {
@@ -120,14 +143,14 @@ void TTextWindow::CompactLine(int& lineStart, int& end) {
     // The LF of a break that the previous read cut off from its CR.
     if (p > 0 && p < end && buf[p - 1] == kCR && buf[p] == kLF) ++p;
     if (p >= end) break;
-    const char* cr = FindCR(buf + p, buf + std::min(end, p + kMaxLineText + 1));
+    const char* cr = FindByte(buf + p, buf + std::min(end, p + maxLine_ + 1), brk_);
     if (cr != nullptr) {
       p = static_cast<int>(cr - buf) + 1;
       continue;
     }
-    if (end - p <= kMaxLineText) break;
-    const int cut = p + kMaxLineText;
-    const char* next = FindCR(buf + cut, buf + end);
+    if (end - p <= maxLine_) break;
+    const int cut = p + maxLine_;
+    const char* next = FindByte(buf + cut, buf + end, brk_);
     const int to = next != nullptr ? static_cast<int>(next - buf) : end;
     AddGap(cut, to - cut);
     std::memmove(buf + cut, buf + to, static_cast<std::size_t>(end - to));
@@ -147,7 +170,7 @@ void TTextWindow::CompactLine(int& lineStart, int& end) {
   lineStart = p;
 }
 
-// Cuts the complete lines of [from, to) to 255 bytes each, in place, and
+// Cuts the complete lines of [from, to) to their kept bytes, in place, and
 // closes up the buffer behind them; gives the number of bytes removed.
 int TTextWindow::CompactComplete(int from, int to) {
   char* buf = textBuf_.get();
@@ -159,10 +182,10 @@ int TTextWindow::CompactComplete(int from, int to) {
   int r = from;
   int w = from;
   while (r < to) {
-    const char* cr = FindCR(buf + r, buf + to);
+    const char* cr = FindByte(buf + r, buf + to, brk_);
     const int lineEnd = cr != nullptr ? static_cast<int>(cr - buf) : to;
     const int len = lineEnd - r;
-    const int shown = std::min(len, kMaxLineText);
+    const int shown = std::min(len, maxLine_);
     std::memmove(buf + w, buf + r, static_cast<std::size_t>(shown));
     w += shown;
     if (len > shown) {
@@ -170,8 +193,8 @@ int TTextWindow::CompactComplete(int from, int to) {
       gaps_[gapCount_++] = TGap{w, len - shown};
     }
     r = lineEnd;
-    if (r < to) buf[w++] = buf[r++];                                        // CR
-    if (r < to && buf[r] == kLF && buf[r - 1] == kCR) buf[w++] = buf[r++];  // its LF
+    if (r < to) buf[w++] = buf[r++];                                        // the break
+    if (r < to && buf[r] == kLF && buf[r - 1] == kCR) buf[w++] = buf[r++];  // the LF of a CR
   }
   const int removed = to - w;
   if (removed > 0) std::memmove(buf + w, buf + to, static_cast<std::size_t>(bufBytes_ - to));
@@ -185,15 +208,16 @@ int TTextWindow::CompactComplete(int from, int to) {
 }
 
 // Decision: a window that does not reach the end of the file ends right
-// after its last CR, so its last line is complete. In a CR LF book this is
-// the CR inside and its LF outside; books of CR-only breaks, which have no
-// LF to cut at, are cut the same way. A window always holds a CR, since its
-// lines are at most 257 bytes and it is at least two such lines long.
+// after its last break, so its last line is complete. In a CR LF book this
+// is the CR inside and its LF outside; books of CR-only breaks, which have
+// no LF to cut at, are cut the same way. A window always holds a break,
+// since its lines are at most their kept bytes and two more, and it is at
+// least two such lines long.
 void TTextWindow::TrimToLastBreak() {
   if (atEnd_) return;
   const char* buf = textBuf_.get();
   int i = bufBytes_;
-  while (i > 0 && buf[i - 1] != kCR) --i;
+  while (i > 0 && buf[i - 1] != brk_) --i;
   if (i == 0) return;
   while (gapCount_ > 0 && gaps_[gapCount_ - 1].pos >= i) --gapCount_;
   bufBytes_ = i;
@@ -206,12 +230,12 @@ void TTextWindow::IndexLines() {
   lineCount_ = 1;
   int p = 0;
   for (;;) {
-    const char* cr = FindCR(buf + p, buf + bufBytes_);
+    const char* cr = FindByte(buf + p, buf + bufBytes_, brk_);
     if (cr == nullptr) break;
     p = static_cast<int>(cr - buf) + 1;
-    if (p < bufBytes_ && buf[p] == kLF) ++p;
+    if (brk_ == kCR && p < bufBytes_ && buf[p] == kLF) ++p;
     if (p >= bufBytes_) break;
-    lineStarts_[lineCount_++] = static_cast<std::uint16_t>(p);
+    lineStarts_[lineCount_++] = static_cast<std::int32_t>(p);
   }
 }
 
@@ -300,9 +324,9 @@ void TTextWindow::SlideBackward() {
   int front = read;  // bytes before the kept lines
   if (!atStart_) {
     // The new front starts inside a line: drop up to the first break.
-    const char* cr = FindCR(buf, buf + read);
+    const char* cr = FindByte(buf, buf + read, brk_);
     int i = cr != nullptr ? static_cast<int>(cr - buf) + 1 : read;
-    if (i < bufBytes_ && buf[i] == kLF) ++i;
+    if (brk_ == kCR && i < bufBytes_ && buf[i] == kLF) ++i;
     if (i >= read) {
       // No line starts in the room: the line before the window is longer
       // than it. Start the window at that line instead.
@@ -328,8 +352,8 @@ void TTextWindow::LongLineBefore(std::int64_t lineEndOffset) {
   char* buf = textBuf_.get();
   const std::int32_t line = firstLine_ - 1;
   if (!ReadAt(lineEndOffset - 1, buf, 1)) return;
-  // Step over the break that ends the line: CR, or CR LF.
-  std::int64_t pos = lineEndOffset - (buf[0] == kLF ? 2 : 1);
+  // Step over the break that ends the line: CR, CR LF, or the LF of a Unix text.
+  std::int64_t pos = lineEndOffset - (brk_ == kCR && buf[0] == kLF ? 2 : 1);
   // The counting pass may know where it starts.
   if (const TLineIndex::TLongLine* known = index_->LongLineEndingAt(pos)) {
     LoadAt(known->start, line);
@@ -341,7 +365,7 @@ void TTextWindow::LongLineBefore(std::int64_t lineEndOffset) {
     const int n = static_cast<int>(pos - from);
     if (!ReadAt(from, buf, n)) return;
     int i = n;
-    while (i > 0 && buf[i - 1] != kCR) --i;
+    while (i > 0 && buf[i - 1] != brk_) --i;
     if (i > 0) {
       start = from + i;
       break;
@@ -351,7 +375,7 @@ void TTextWindow::LongLineBefore(std::int64_t lineEndOffset) {
   if (start > 0) {
     // An LF right after that CR still belongs to the break before the line.
     if (!ReadAt(start, buf, 1)) return;
-    if (buf[0] == kLF && start + 1 < lineEndOffset) ++start;
+    if (brk_ == kCR && buf[0] == kLF && start + 1 < lineEndOffset) ++start;
   }
   LoadAt(start, line);
 }
@@ -360,8 +384,8 @@ std::string_view TTextWindow::LineText(int i) const {
   if (!textBuf_ || i < 0 || i >= lineCount_) return {};
   const char* buf = textBuf_.get();
   const int s = lineStarts_[i];
-  const int limit = std::min(bufBytes_, s + kMaxLineText);
-  const char* cr = FindCR(buf + s, buf + limit);
+  const int limit = std::min(bufBytes_, s + maxLine_);
+  const char* cr = FindByte(buf + s, buf + limit, brk_);
   const int e = cr != nullptr ? static_cast<int>(cr - buf) : limit;
   return {buf + s, static_cast<std::size_t>(e - s)};
 }
@@ -373,8 +397,8 @@ bool TTextWindow::IsLastLine(int i) const {
 }
 
 int TTextWindow::LineOfOffset(int pos) const {
-  const std::uint16_t* first = lineStarts_.get();
-  const std::uint16_t* it = std::upper_bound(first, first + lineCount_, pos);
+  const std::int32_t* first = lineStarts_.get();
+  const std::int32_t* it = std::upper_bound(first, first + lineCount_, pos);
   return it == first ? 0 : static_cast<int>(it - first) - 1;
 }
 

@@ -2,11 +2,13 @@
 // the file, with the starts of the lines it holds indexed. Window line i is
 // book line FirstLine() + i.
 //
-// A line's text is at most kMaxLineText bytes: the rest of a longer line is
-// never shown, so the window keeps only its first bytes and skips the
-// remainder on disk (a "gap"). That keeps every window line at most 257
-// bytes (text, CR, LF), so a window always holds many lines, even of a book
-// whose lines are longer than the window itself.
+// A line's text is at most MaxLineBytes() bytes (255 unless a view needs
+// more): the rest of a longer line is never shown, so the window keeps only
+// its first bytes and skips the remainder on disk (a "gap"). That keeps
+// every window line at most that and two bytes more (CR, LF), so a window
+// always holds at least two lines, even of a book whose lines are longer
+// than the window itself. The break byte is the counting pass's: CR, or LF
+// in a Unix text.
 //
 // A seek or read that fails is recorded (IoError) and empties the window;
 // once a report name is set, it is also reported once through
@@ -30,7 +32,15 @@ class TTextWindow {
 
   explicit TTextWindow(int windowSize) : windowSize_(windowSize) {}
 
+  // The smallest window that holds two lines of maxLineBytes.
+  static constexpr int MinWindowFor(int maxLineBytes) { return 2 * (maxLineBytes + 2); }
+
   int WindowSize() const { return windowSize_; }
+  int MaxLineBytes() const { return maxLine_; }
+  // Keeps up to maxLineBytes of every line from the next load on, growing
+  // the window when two such lines would not fit. False (the old limit
+  // kept) when memory is short for the larger window.
+  bool SetLineLimit(int maxLineBytes);
   // The buffer, which the counting pass borrows before the window is used.
   bool AllocateText();
   char* Buffer() { return textBuf_.get(); }
@@ -74,7 +84,7 @@ class TTextWindow {
   // Window line i's shown text; "" past the window. Views into the window
   // hold until it moves.
   std::string_view LineText(int i) const;
-  int LineStart(int i) const { return lineStarts_[i]; }
+  int LineStart(int i) const { return static_cast<int>(lineStarts_[i]); }
   // The window line holding byte `pos` of Text().
   int LineOfOffset(int pos) const;
   // True when window line i is the last line of the book.
@@ -99,6 +109,8 @@ class TTextWindow {
   void Empty();
 
   int windowSize_;
+  int maxLine_ = kMaxLineText;
+  char brk_ = 13;
   TBookSource* source_ = nullptr;
   const TLineIndex* index_ = nullptr;
   std::int64_t fileSize_ = 0;
@@ -106,7 +118,7 @@ class TTextWindow {
   std::string reportPath_;
   bool report_ = false;
   std::unique_ptr<char[]> textBuf_;
-  std::unique_ptr<std::uint16_t[]> lineStarts_;
+  std::unique_ptr<std::int32_t[]> lineStarts_;
   int lineCount_ = 0;
   std::int32_t firstLine_ = 0;
   std::int64_t bufStart_ = 0;  // file offset of textBuf_[0]

@@ -18,18 +18,24 @@ namespace fs = std::filesystem;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// The lines of a book by the rules, each cut to its first 255 bytes.
-std::vector<std::string> NaiveLines(std::string_view s) {
+// A Unix text: no CR at all and at least one LF.
+bool IsUnixText(std::string_view s) {
+  return s.find(CR) == std::string_view::npos && s.find(LF) != std::string_view::npos;
+}
+
+// The lines of a book by the rules, each cut to its first `limit` bytes.
+std::vector<std::string> NaiveLines(std::string_view s, std::size_t limit = 255) {
+  const bool unix = IsUnixText(s);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (;;) {
-    std::size_t cr = s.find(CR, start);
+    std::size_t cr = s.find(unix ? LF : CR, start);
     std::string_view line =
         s.substr(start, cr == std::string_view::npos ? std::string_view::npos : cr - start);
-    lines.emplace_back(line.substr(0, 255));
+    lines.emplace_back(line.substr(0, limit));
     if (cr == std::string_view::npos) break;
     std::size_t p = cr + 1;
-    if (p < s.size() && s[p] == LF) ++p;
+    if (!unix && p < s.size() && s[p] == LF) ++p;
     if (p >= s.size()) break;
     start = p;
   }
@@ -80,19 +86,28 @@ TEST(Pager, LineBreakRules) {
       {"CR LF between", "abc\r\ndef", {"abc", "def"}},
       {"empty last line", "a\r\n\r\n", {"a", ""}},
       {"lone CR", "a\rb", {"a", "b"}},
-      {"lone LF is a character", "a\nb", {"a\nb"}},
+      {"lone LF beside a CR is a character", "a\nb\rc", {"a\nb", "c"}},
       {"CR only", "\r\r\r", {"", "", ""}},
-      {"LF only", "\n\n\n", {"\n\n\n"}},
       {"LF CR", "a\n\rb", {"a\n", "b"}},
       {"CR LF LF", "a\r\n\nb", {"a", "\nb"}},
+      {"a CR at the very end keeps LFs as characters", "a\nb\nc\r", {"a\nb\nc"}},
       {"controls stay", "a\tb\fc\x1a", {"a\tb\fc\x1a"}},
       {"300 characters", std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+      // No CR at all and an LF: each LF ends a line.
+      {"Unix: LF between", "a\nb", {"a", "b"}},
+      {"Unix: final LF opens no line", "a\nb\n", {"a", "b"}},
+      {"Unix: LF only", "\n\n\n", {"", "", ""}},
+      {"Unix: one LF", "\n", {""}},
+      {"Unix: empty line between", "a\n\nb", {"a", "", "b"}},
+      {"Unix: tabs stay in the line", "a\tb\nc", {"a\tb", "c"}},
+      {"Unix: 300 characters", std::string(300, 'x') + "\nnext", {std::string(255, 'x'), "next"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TPager pager;
     ASSERT_TRUE(pager.Open(Memory(c.text), "BOOK.TXT", "/books/", 5));
     EXPECT_EQ(pager.TotalLines(), static_cast<std::int32_t>(c.lines.size()));
+    EXPECT_EQ(pager.UnixText(), IsUnixText(c.text));
     EXPECT_TRUE(pager.AtEnd());
     EXPECT_TRUE(pager.AtStart());
     ExpectPage(pager, 0, c.lines);
@@ -180,14 +195,17 @@ std::string RandomBook(std::mt19937& rng, int windowSize) {
 }
 
 // Jumps, pages and single steps in both directions, and searches that slide
-// forward line by line: every line seen is the line of the naive split.
+// forward line by line: every line seen is the line of the naive split. In
+// every third book the lines keep another number of bytes from half-way on,
+// which may grow the window.
 TEST(Pager, MatchesTheNaiveSplitForRandomBooksAndMoves) {
   std::mt19937 rng(20240605);
   for (int round = 0; round < 120; ++round) {
     const int window = std::uniform_int_distribution<int>(TPager::kMinWindow, 3000)(rng);
     const int rows = std::uniform_int_distribution<int>(1, 30)(rng);
     const std::string text = RandomBook(rng, window);
-    const auto lines = NaiveLines(text);
+    const int limit = round % 3 == 1 ? std::uniform_int_distribution<int>(1, 2000)(rng) : 255;
+    auto lines = NaiveLines(text);
     const auto total = static_cast<std::int32_t>(lines.size());
     SCOPED_TRACE(testing::Message() << "round " << round << " window " << window << " rows " << rows
                                     << " bytes " << text.size());
@@ -197,6 +215,16 @@ TEST(Pager, MatchesTheNaiveSplitForRandomBooksAndMoves) {
     ExpectWindowMatches(pager, lines);
     std::int32_t top = 0;
     for (int step = 0; step < 40; ++step) {
+      if (step == 20 && limit != 255) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        const std::int32_t at = pager.FirstLine();
+        ASSERT_TRUE(pager.SetLineLimit(limit));
+        EXPECT_GE(pager.WindowSize(), 2 * (limit + 2));
+        lines = NaiveLines(text, static_cast<std::size_t>(limit));
+        EXPECT_LE(pager.FirstLine(), at);
+        EXPECT_GT(pager.FirstLine() + pager.LineCount(), at);
+        ASSERT_NO_FATAL_FAILURE(ExpectWindowMatches(pager, lines));
+      }
       const int what = std::uniform_int_distribution<int>(0, 6)(rng);
       if (what == 0) top = std::uniform_int_distribution<std::int32_t>(0, total - 1)(rng);
       if (what == 1) top = std::max(0, total - rows);
@@ -284,7 +312,7 @@ TEST(Pager, LinesLongerThanTheWindowOpenAndScroll) {
   }
 }
 
-// A book of LF breaks only is one line; its rest is skipped by what the
+// A book without breaks is one line; its rest is skipped by what the
 // counting pass saw, not read again for every window.
 TEST(Pager, LinesLongerThanTheWindowAreReadOnce) {
   const struct {
@@ -293,8 +321,9 @@ TEST(Pager, LinesLongerThanTheWindowAreReadOnce) {
     std::int64_t times;
     std::string tail;
   } cases[] = {
-      {"one line", "abc def\n", 100000, ""},
+      {"one line", "abc def ", 100000, ""},
       {"long lines between short ones", std::string(70000, 'L') + "\r\nshort\r\n", 200, "end"},
+      {"Unix: long lines between short ones", std::string(70000, 'L') + "\nshort\n", 200, "end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,7 +341,7 @@ TEST(Pager, LinesLongerThanTheWindowAreReadOnce) {
     EXPECT_LT(bytesRead, 8 * TPager::kDefaultWindow);
     std::string first;
     while (first.size() < 255) first += c.block;
-    EXPECT_EQ(page[0], first.substr(0, std::min<std::size_t>(255, first.find('\r'))));
+    EXPECT_EQ(page[0], first.substr(0, std::min<std::size_t>(255, first.find_first_of("\r\n"))));
   }
 }
 

@@ -1,0 +1,172 @@
+// Books that are not DOS text in the book view: each encoding with CR LF,
+// LF, CR or no break, with and without tabs and a byte-order mark, shown as
+// CP866 cells; the frame's encoding mark; Ctrl-E; a match highlighted on the
+// cells that show it.
+#include <gtest/gtest.h>
+
+#include "book_fixture.h"
+#include "iconv_text.h"
+#include "viewer/line_indicator.h"
+
+namespace {
+
+using enc::TEncoding;
+using BookEncodingsTest = BookTest;
+
+struct TCodePage {
+  TEncoding encoding;
+  const char* iconvName;
+  const char* mark;  // on the bottom frame, left of the line indicator
+};
+
+const TCodePage kCodePages[] = {
+    {TEncoding::Cp866, "CP866", ""},
+    {TEncoding::Cp1251, "CP1251", " CP1251 "},
+    {TEncoding::Koi8R, "KOI8-R", " KOI8-R "},
+    {TEncoding::Utf8, "UTF-8", " UTF-8 "},
+};
+
+TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
+  const struct {
+    const char* name;
+    const char* brk;  // nullptr: the book has no break
+  } breaks[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"no break", nullptr}};
+  for (const TCodePage& page : kCodePages) {
+    for (const auto& b : breaks) {
+      for (bool tabs : {false, true}) {
+        for (bool bom : {false, true}) {
+          if (bom && page.encoding != TEncoding::Utf8) continue;
+          SCOPED_TRACE(testing::Message()
+                       << page.iconvName << ", " << b.name << (tabs ? ", tabs" : "") << (bom ? ", BOM" : ""));
+          const std::string first = "Ёжик и ёж";
+          const std::string second = std::string("ab") + (tabs ? "\t" : "") + "Жук";
+          const bool unix = b.brk != nullptr && std::string_view(b.brk) == "\n";
+          std::string utf8 = b.brk != nullptr ? first + b.brk + second + b.brk : first + " " + second;
+          std::string book = Iconv(utf8, page.iconvName);
+          if (bom) book = "\xEF\xBB\xBF" + book;
+          TBookWindow* w = Open("BOOK.TXT", book);
+          ASSERT_NE(w, nullptr);
+          if (page.encoding == TEncoding::Utf8 || page.encoding == TEncoding::Cp866) {
+            EXPECT_EQ(w->View->FoundEncoding(), page.encoding);
+          }
+          w->View->SetEncoding(page.encoding);
+          const std::string tab = !tabs ? "" : unix ? "      " : "○";
+          const std::string shown = "ab" + tab + "Жук";
+          if (b.brk != nullptr) {
+            EXPECT_EQ(w->View->TotalLines(), 2);
+            EXPECT_EQ(ViewRow(0), first);
+            EXPECT_EQ(ViewRow(1), shown);
+          } else {
+            EXPECT_EQ(w->View->TotalLines(), 1);
+            EXPECT_EQ(ViewRow(0), first + " " + shown);
+          }
+          EXPECT_EQ(ViewRow(2), "");
+          const int markWidth = static_cast<int>(cp866::FromUtf8(page.mark).size());
+          EXPECT_EQ(Cells(63 - markWidth, kFrameRow, markWidth), page.mark);
+          EXPECT_EQ(Cells(63 - 9, kFrameRow, 9 - markWidth),
+                    std::string("═════════").substr(0, 3 * (9 - markWidth)))
+              << "the frame left of the mark";
+          app.DeskTop->Destroy(w);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BookEncodingsTest, TypographyCp866LacksShowsAsItsNearestText) {
+  const struct {
+    const char* iconvName;
+    TEncoding encoding;
+  } cases[] = {{"UTF-8", TEncoding::Utf8}, {"CP1251", TEncoding::Cp1251}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.iconvName);
+    TBookWindow* w = Open("T.TXT", Iconv("«Да» — сказал он… „нет“\u00a0– ’так‘\n", c.iconvName));
+    ASSERT_NE(w, nullptr);
+    w->View->SetEncoding(c.encoding);
+    EXPECT_EQ(ViewRow(0), "\"Да\" - сказал он... \"нет\" - 'так'");
+    app.DeskTop->Destroy(w);
+  }
+}
+
+// 255 characters whatever their bytes: a UTF-8 line of 300 two-byte letters
+// keeps 255 of them, and the line after it is whole.
+TEST_F(BookEncodingsTest, ALineShowsItsFirst255CharactersWhateverTheirBytes) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += i % 10 == 0 ? "Я" : "ж";
+  TBookWindow* w = Open("U.TXT", line + "\nдальше\n");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
+  std::vector<std::string> rows;
+  w->View->Pager.FetchLines(0, rows);
+  TShownLine shown;
+  w->View->ShapeBookLine(0, rows[0], shown);
+  EXPECT_EQ(shown.Text.size(), 255u);
+  EXPECT_EQ(shown.Text.substr(250), cp866::FromUtf8("Яжжжж"));
+  EXPECT_EQ(ViewRow(1), "дальше");
+}
+
+TEST_F(BookEncodingsTest, CtrlECyclesTheEncodingAndKeepsTheTopLine) {
+  std::string book;
+  for (int i = 0; i < 100; ++i) book += "строка " + std::to_string(i) + "\n";
+  TBookWindow* w = Open("C.TXT", book, 40);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
+  const TEncoding cycle[] = {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8,
+                             TEncoding::Cp866};
+  for (TEncoding e : cycle) {
+    Key(w, kbCtrlE);
+    EXPECT_EQ(w->View->Encoding(), e);
+    EXPECT_EQ(w->View->TopLine(), 40);
+    EXPECT_EQ(Cells(63, kFrameRow, 15), "[    40/   100]");
+    const std::string mark =
+        e == TEncoding::Cp866 ? "═══════" : " " + std::string(enc::EncodingName(e)) + " ";
+    const int width = e == TEncoding::Cp866 ? 7 : static_cast<int>(mark.size());
+    EXPECT_EQ(Cells(63 - width, kFrameRow, width), mark);
+  }
+  Key(w, kbCtrlE);
+  Key(w, kbCtrlE);
+  Key(w, kbCtrlE);
+  EXPECT_EQ(w->View->Encoding(), TEncoding::Utf8);
+  EXPECT_EQ(ViewRow(0), "строка 40");
+}
+
+// The found one comes first; the others follow in their order.
+TEST_F(BookEncodingsTest, TheCycleStartsFromTheFoundEncoding) {
+  TBookWindow* w = Open("D.TXT", Iconv("Книга\r\n", "CP866"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View->FoundEncoding(), TEncoding::Cp866);
+  w->View->SetEncoding(TEncoding::Koi8R);
+  Key(w, kbCtrlE);
+  EXPECT_EQ(w->View->Encoding(), TEncoding::Utf8);
+  Key(w, kbCtrlE);
+  EXPECT_EQ(w->View->Encoding(), TEncoding::Cp866);
+  EXPECT_EQ(ViewRow(0), "Книга");
+}
+
+// A match given as bytes of the book's line lights the cells that show it.
+TEST_F(BookEncodingsTest, AMatchIsHighlightedOnTheCellsThatShowItsBytes) {
+  const struct {
+    const char* name;
+    std::string book;
+    int offset, length;
+    int firstCell, cells;
+  } cases[] = {
+      {"UTF-8 after Cyrillic", "жук и ёж\n", 10, 4, 6, 2},
+      {"UTF-8 ellipsis", "да… и\n", 4, 3, 2, 3},
+      {"Unix text after a tab", "a\tbc\n", 2, 2, 8, 2},
+      {"CP866 CR LF: the bytes are the cells", "abc\tdef\r\n", 4, 3, 4, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBookWindow* w = Open("M.TXT", c.book);
+    ASSERT_NE(w, nullptr);
+    w->View->ShowMatch(0, c.offset, c.length);
+    for (int x = 0; x < 12; ++x) {
+      const bool lit = x >= c.firstCell && x < c.firstCell + c.cells;
+      EXPECT_EQ(AttrAt(kViewX + x, kViewY), WindowAttr(lit ? 7 : 6)) << "cell " << x;
+    }
+    app.DeskTop->Destroy(w);
+  }
+}
+
+}  // namespace
