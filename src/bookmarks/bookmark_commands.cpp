@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "commands/program_commands.h"
-#include "library/select_dialogs.h"
 #include "platform/dialogs/button.h"
+#include "platform/dialogs/dialog_placement.h"
+#include "platform/dialogs/list_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"

@@ -59,34 +59,6 @@ int RunSelect() {
 
 }  // namespace
 
-std::uint16_t ExecuteListDialog(TDialog* dialog, const TListViewer& list, int& focused) {
-  focused = -1;
-  TApplication* app = TApplication::Running;
-  if (app == nullptr) {
-    delete dialog;
-    return cmCancel;
-  }
-  if (app->ValidView(dialog) == nullptr) return cmCancel;
-  TGroup* where = app->DeskTop != nullptr ? static_cast<TGroup*>(app->DeskTop) : static_cast<TGroup*>(app);
-  const std::uint16_t result = where->ExecView(dialog);
-  focused = list.Range > 0 ? list.Focused : -1;
-  delete dialog;
-  return result;
-}
-
-TRect KeepDialogOnDesktop(TRect bounds, TPoint minSize, TPoint desktopSize) {
-  // Too small a view or screen would leave the controls outside the frame;
-  // the dialog keeps their extent and stays on the desktop instead.
-  if (bounds.B.X - bounds.A.X < minSize.X) bounds.B.X = bounds.A.X + minSize.X;
-  if (bounds.B.Y - bounds.A.Y < minSize.Y) bounds.B.Y = bounds.A.Y + minSize.Y;
-  const int shiftX = std::max(0, bounds.B.X - desktopSize.X);
-  const int shiftY = std::max(0, bounds.B.Y - desktopSize.Y);
-  bounds.Move(-std::min(shiftX, bounds.A.X), -std::min(shiftY, bounds.A.Y));
-  if (bounds.A.X < 0) bounds.Move(-bounds.A.X, 0);
-  if (bounds.A.Y < 0) bounds.Move(0, -bounds.A.Y);
-  return bounds;
-}
-
 TRect SelectDialogBounds(TPoint appSize, TPoint desktopSize) {
   TRect r(0, 0, appSize.X, appSize.Y);
   r.Grow(-3, -4);

@@ -12,18 +12,9 @@
 
 #include "library/book_lists.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_placement.h"
+#include "platform/dialogs/list_dialog.h"
 #include "platform/dialogs/list_viewer.h"
-
-// Keeps a dialog usable on a small screen: it grows to minSize (the extent
-// of its controls) and moves back inside the desktop; a desktop smaller
-// than minSize clips it, with its top-left corner at the desktop's.
-TRect KeepDialogOnDesktop(TRect bounds, TPoint minSize, TPoint desktopSize);
-
-// Runs a dialog holding list as the application's ExecuteDialog does
-// (without a data record) and reads list's focused item, or -1 for an empty
-// list, before the dialog is deleted. cmCancel when no application runs or
-// the dialog was refused.
-std::uint16_t ExecuteListDialog(TDialog* dialog, const TListViewer& list, int& focused);
 
 // Both selection dialogs: the application's extent less 3 columns at each
 // side and 4 rows at the bottom, 2 rows at the top; at least 37 by 6.

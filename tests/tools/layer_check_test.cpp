@@ -24,6 +24,7 @@ struct TLayerCase {
 
 std::vector<std::string> FaultPlaces(const std::vector<TLayerFault>& faults) {
   std::vector<std::string> places;
+  places.reserve(faults.size());
   for (const auto& fault : faults) places.push_back(fault.File + ":" + std::to_string(fault.Line));
   return places;
 }

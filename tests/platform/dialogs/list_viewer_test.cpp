@@ -27,6 +27,7 @@ class ListBoxTest : public DialogTest {
     dialog->Insert(new TButton(TRect(2, h - 3, 13, h - 1), "~В~ыбор"_866, cmOK, bfDefault));
     dialog->Insert(new TButton(TRect(15, h - 3, 27, h - 1), "Отмена"_866, cmCancel, bfNormal));
     std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) items.push_back("Item " + std::to_string(i));
     list->NewList(std::move(items));
   }

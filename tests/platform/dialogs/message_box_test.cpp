@@ -13,7 +13,7 @@ namespace {
 class MessageBoxTest : public DialogTest {
  protected:
   // Runs the box with the keys, giving its command; what it showed is in shown.
-  std::uint16_t Run(std::string_view text, std::uint16_t options, std::vector<std::uint16_t> keys) {
+  std::uint16_t Run(std::string_view text, std::uint16_t options, const std::vector<std::uint16_t>& keys) {
     bool looked = false;
     term.OnEmpty([&, keys](TMemoryTerminal& t) {
       if (looked) return;
