@@ -20,6 +20,7 @@ struct TLayerCase {
   const char* Name;
   std::vector<TFile> Files;
   std::vector<std::string> Faults;  // "FILE:LINE" of each expected fault
+  friend void PrintTo(const TLayerCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 std::vector<std::string> FaultPlaces(const std::vector<TLayerFault>& faults) {
@@ -41,6 +42,9 @@ TEST_P(LayerCheck, FindsEveryIncludeThatRunsUpwards) {
   const auto faults = CheckLayers(root.Path());
   EXPECT_EQ(FaultPlaces(faults), GetParam().Faults);
   for (const auto& fault : faults) EXPECT_FALSE(fault.Message.empty());
+  // The same tree named by a relative path, as "kp_layers ." does.
+  const std::filesystem::path relative = std::filesystem::relative(root.Path()) / ".";
+  EXPECT_EQ(FaultPlaces(CheckLayers(relative)), GetParam().Faults);
 }
 
 const TFile kUtilHeader{"src/util/text.h", "#pragma once\n"};

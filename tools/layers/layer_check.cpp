@@ -100,12 +100,13 @@ void CheckFile(const fs::path& src, const fs::path& file, std::vector<TLayerFaul
 
 std::vector<TLayerFault> CheckLayers(const fs::path& root) {
   std::vector<TLayerFault> faults;
-  const fs::path src = root / "src";
+  // Normal forms, so that "./src/x" and "src/x" compare as one path.
+  const fs::path src = (root / "src").lexically_normal();
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     const std::string extension = entry.path().extension().string();
     if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) {
-      files.push_back(entry.path());
+      files.push_back(entry.path().lexically_normal());
     }
   }
   std::sort(files.begin(), files.end());
