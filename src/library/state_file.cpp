@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "platform/stream/buf_stream.h"
 #include "platform/sys/file.h"
@@ -77,6 +78,7 @@ TStateLoad LoadState(std::string_view path, TStateSettings& settings) {
   // A save of another instance is either wholly before this load or wholly
   // after it.
   sys::TFileLock lock(StateLockName(path));
+  LoadBookExtras(ExtrasPathFor(path));
   if (!FileExists(path)) {
     SetFirstRunDefaults(settings);
     return TStateLoad::Missing;
@@ -112,5 +114,8 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
   // replace a good one.
   if (!s.Ok()) return false;
   sys::TFileLock lock(StateLockName(path));
-  return sys::ReplaceFile(path, s.Data) == 0;
+  const bool saved = sys::ReplaceFile(path, s.Data) == 0;
+  // The per-book choices go under the same lock.
+  const bool extrasSaved = SaveBookExtras(ExtrasPathFor(path));
+  return saved && extrasSaved;
 }

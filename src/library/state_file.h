@@ -58,10 +58,14 @@ std::string StateLockName(std::string_view statePath);
 // - RecentBooks only when the whole stored list was read, else the list
 //   made at start-up stays;
 // - the history only when its size is at most 1024 and every byte is there.
+// The per-book choices of KALIPSON.EXT beside it are read into BookExtras
+// under the same lock, whatever the state file holds.
 TStateLoad LoadState(std::string_view path, TStateSettings& settings);
 
 // Writes the state file whole or not at all: the file is built in memory
 // and put in place safely (sys::ReplaceFile), so a failed save (read-only
 // directory, full disk) leaves the old file as it was. True when the new
 // file is in place. Both this and LoadState hold the state lock.
+// KALIPSON.EXT is replaced the same way under the same lock; true only when
+// both files are in place.
 bool SaveState(std::string_view path, const TStateSettings& settings);

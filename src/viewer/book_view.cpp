@@ -4,6 +4,7 @@
 
 #include "bookmarks/bookmark_commands.h"
 #include "commands/program_commands.h"
+#include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/screen/keys.h"
@@ -16,6 +17,8 @@
 namespace {
 // Widest line kept: the pager cuts longer ones.
 constexpr int kLimitColumns = TPager::kMaxLineText;
+// The key of KALIPSON.EXT that keeps the encoding chosen with Ctrl-E.
+constexpr std::string_view kEncodingKey = "encoding";
 }  // namespace
 
 TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,
@@ -32,6 +35,9 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
   if (opened) {
     SetLimit(kLimitColumns, Pager.TotalLines());
     encoding_ = Pager.DetectedEncoding();
+    // The encoding a user chose for this book in an earlier run.
+    if (auto chosen = BookExtras.Get(Directory(), FileName(), kEncodingKey))
+      encoding_ = enc::EncodingFromName(*chosen).value_or(encoding_);
     ApplyLineLimit();
   }
 }
@@ -74,6 +80,7 @@ void TBookView::CycleEncoding() {
   const std::size_t next =
       at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin() + 1) % order.size();
   SetEncoding(order[next]);
+  BookExtras.Set(Directory(), FileName(), kEncodingKey, enc::EncodingName(encoding_));
 }
 
 TBookView::~TBookView() {

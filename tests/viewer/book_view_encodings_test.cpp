@@ -6,6 +6,7 @@
 
 #include "book_fixture.h"
 #include "iconv_text.h"
+#include "library/book_extras.h"
 #include "viewer/line_indicator.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(BookEncodingsTest, CtrlECyclesTheEncodingAndKeepsTheTopLine) {
   Key(w, kbCtrlE);
   EXPECT_EQ(w->View->Encoding(), TEncoding::Utf8);
   EXPECT_EQ(ViewRow(0), "строка 40");
+}
+
+TEST_F(BookEncodingsTest, TheChosenEncodingIsRememberedForTheBook) {
+  BookExtras.Clear();
+  const std::string book = "строка\n";
+  TBookWindow* w = Open("R.TXT", book);
+  ASSERT_NE(w, nullptr);
+  Key(w, kbCtrlE);
+  Key(w, kbCtrlE);
+  EXPECT_EQ(w->View->Encoding(), TEncoding::Cp1251);
+  app.DeskTop->Destroy(w);
+  EXPECT_EQ(BookExtras.Get(dir.Dir(), "R.TXT", "encoding"), "CP1251");
+  w = OpenExisting("R.TXT");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->View->Encoding(), TEncoding::Cp1251);
+  EXPECT_EQ(w->View->FoundEncoding(), TEncoding::Utf8);
+  TBookWindow* other = Open("S.TXT", book);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->View->Encoding(), TEncoding::Utf8) << "another book keeps its own";
+  BookExtras.Clear();
 }
 
 // The found one comes first; the others follow in their order.

@@ -1,0 +1,67 @@
+// What is kept per book beyond the state file's fixed layout: the encoding a
+// user chose, whether the book wraps, and any key a later version adds. It
+// lives in KALIPSON.EXT beside KALIPSON.DAT, UTF-8 text a person can read:
+//
+//   # comment lines and empty lines are ignored
+//   /home/ann/books/<TAB>WAR.TXT<TAB>encoding=UTF-8<TAB>wrap=on
+//
+// One line per book: its directory, its file name, then key=value pairs,
+// separated by tabs; a backslash, tab, CR or LF inside a field is written
+// \\, \t, \r, \n. Keys this version does not know are kept as they are. A
+// line that breaks these rules is skipped, and a missing file means no
+// choices. Books are named as RecentBooks names them (CP866 paths, the file
+// name cut to 12 bytes).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+inline constexpr std::string_view kExtrasFileName = "KALIPSON.EXT";
+
+class TBookExtras {
+ public:
+  std::optional<std::string> Get(std::string_view directory, std::string_view fileName,
+                                 std::string_view key) const;
+  // Sets or replaces one value; keys are letters, digits, '-' and '_'.
+  // There is no erasing: a choice is replaced by the next one, so that a
+  // save, which merges the file on disk, never brings an old one back.
+  void Set(std::string_view directory, std::string_view fileName, std::string_view key,
+           std::string_view value);
+  void Clear() { books_.clear(); }
+  bool Empty() const { return books_.empty(); }
+
+  // The file's text, for the books `keep` accepts (all when it is empty).
+  using TKeep = std::function<bool(std::string_view directory, std::string_view fileName)>;
+  std::string Format(const TKeep& keep = {}) const;
+  // Reads a file's text over what is held: its books are added, and for a
+  // book held already, its keys that are not held. Damaged lines are skipped.
+  void Merge(std::string_view text);
+
+ private:
+  struct TBook {
+    std::string Directory;                                    // CP866
+    std::string FileName;                                     // CP866, at most 12 bytes
+    std::vector<std::pair<std::string, std::string>> Values;  // key, value (CP866), in file order
+  };
+  TBook* Find(std::string_view directory, std::string_view fileName);
+  const TBook* Find(std::string_view directory, std::string_view fileName) const;
+
+  std::vector<TBook> books_;
+};
+
+// The program's one table, kept while it runs.
+inline TBookExtras BookExtras;
+
+// KALIPSON.EXT in the directory of the state file at statePath.
+std::string ExtrasPathFor(std::string_view statePath);
+// Reads the file into BookExtras (merging with what it holds). A missing or
+// unreadable file adds nothing.
+void LoadBookExtras(std::string_view path);
+// Replaces the file whole, safely, with BookExtras and what the file on disk
+// holds for other books, keeping only the books RecentBooks remembers. True
+// when the new file is in place.
+bool SaveBookExtras(std::string_view path);

@@ -1,0 +1,183 @@
+// KALIPSON.EXT: the per-book choices round trip through their text, damaged
+// lines are skipped and the rest kept, unknown keys survive a save, a book
+// RecentBooks forgot drops its line, and the file is replaced safely with
+// the state file.
+#include "library/book_extras.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "library/book_lists.h"
+#include "library/state_file.h"
+#include "platform/sys/cp866.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
+
+TEST(BookExtras, ValuesRoundTripThroughTheText) {
+  const std::string odd = cp866::FromUtf8("/книги/a\tb\\c\nd/");
+  TBookExtras extras;
+  extras.Set("/books/", "WAR.TXT", "encoding", "UTF-8");
+  extras.Set("/books/", "WAR.TXT", "wrap", "on");
+  extras.Set(odd, cp866::FromUtf8("ВОЙНА.TXT"), "future", cp866::FromUtf8("значение = с\tтабом"));
+  extras.Set("/books/", "WAR.TXT", "encoding", "KOI8-R");  // replaces
+  const std::string text = extras.Format();
+  EXPECT_NE(text.find("/books/\tWAR.TXT\tencoding=KOI8-R\twrap=on\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/книги/a\\tb\\\\c\\nd/\tВОЙНА.TXT\tfuture=значение = с\\tтабом\n"), std::string::npos)
+      << "UTF-8 a person can read, with escapes";
+  TBookExtras back;
+  back.Merge(text);
+  EXPECT_EQ(back.Get("/books/", "WAR.TXT", "encoding"), "KOI8-R");
+  EXPECT_EQ(back.Get("/books/", "WAR.TXT", "wrap"), "on");
+  EXPECT_EQ(back.Get(odd, cp866::FromUtf8("ВОЙНА.TXT"), "future"), cp866::FromUtf8("значение = с\tтабом"));
+  EXPECT_EQ(back.Get("/books/", "PEACE.TXT", "encoding"), std::nullopt);
+  EXPECT_EQ(back.Get("/other/", "WAR.TXT", "encoding"), std::nullopt) << "another directory, another book";
+  EXPECT_EQ(back.Format(), text);
+}
+
+TEST(BookExtras, DamagedLinesAreSkippedAndTheOthersKept) {
+  const struct {
+    const char* name;
+    std::string line;
+  } damaged[] = {
+      {"no file name", "/d/\n"},
+      {"empty directory", "\tA.TXT\tencoding=UTF-8\n"},
+      {"empty file name", "/d/\t\tencoding=UTF-8\n"},
+      {"pair without =", "/d/\tA.TXT\tencoding\n"},
+      {"empty key", "/d/\tA.TXT\t=UTF-8\n"},
+      {"key with a blank", "/d/\tA.TXT\ten coding=UTF-8\n"},
+      {"broken escape", "/d/\tA.TXT\tencoding=UTF\\x8\n"},
+      {"escape at the end", "/d/\tA.TXT\\\tencoding=UTF-8\n"},
+      {"not UTF-8", "/d/\xff\tA.TXT\tencoding=UTF-8\n"},
+      {"cut UTF-8", "/d/\xd0\tA.TXT\tencoding=UTF-8\n"},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    TBookExtras extras;
+    extras.Merge("# a comment\n\n/ok/\tA.TXT\twrap=off\n" + d.line +
+                 "/ok/\tB.TXT\twrap=on\r\n/ok/\tC.TXT\twrap=on");
+    EXPECT_EQ(extras.Get("/d/", "A.TXT", "encoding"), std::nullopt);
+    EXPECT_EQ(extras.Get("/ok/", "A.TXT", "wrap"), "off");
+    EXPECT_EQ(extras.Get("/ok/", "B.TXT", "wrap"), "on") << "a CR LF line end";
+    EXPECT_EQ(extras.Get("/ok/", "C.TXT", "wrap"), "on") << "a last line without its LF";
+  }
+}
+
+TEST(BookExtras, ABookWithoutValuesIsAllowed) {
+  TBookExtras extras;
+  extras.Merge("/d/\tA.TXT\n");
+  EXPECT_EQ(extras.Get("/d/", "A.TXT", "wrap"), std::nullopt);
+  EXPECT_EQ(extras.Format().find("A.TXT"), std::string::npos) << "nothing to keep";
+}
+
+class ExtrasFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLibraryTypes();
+    RecentLimit = 50;
+    RecentBooks = TBookList(50, 5);
+    BookExtras.Clear();
+    dir_ = fs::path(::testing::TempDir()) / ("kp_extras_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    state_ = (dir_ / "KALIPSON.DAT").string();
+    ext_ = dir_ / "KALIPSON.EXT";
+  }
+  void TearDown() override {
+    BookExtras.Clear();
+    RecentBooks.FreeAll();
+    fs::remove_all(dir_);
+  }
+  static void Remember(std::string_view file, std::string_view dir) {
+    RecentBooks.AtInsert(0, std::make_unique<TBookRecord>(file, dir, "", 0, nullptr));
+  }
+  fs::path dir_;
+  std::string state_;
+  fs::path ext_;
+};
+
+TEST_F(ExtrasFileTest, BesideTheStateFile) { EXPECT_EQ(ExtrasPathFor(state_), ext_.string()); }
+
+TEST_F(ExtrasFileTest, AMissingFileMeansNoChoicesAndIsNotMadeForNone) {
+  TStateSettings settings;
+  LoadState(state_, settings);
+  EXPECT_TRUE(BookExtras.Empty());
+  Remember("A.TXT", "/d/");
+  ASSERT_TRUE(SaveState(state_, settings));
+  EXPECT_FALSE(fs::exists(ext_));
+}
+
+TEST_F(ExtrasFileTest, SavedWithTheStateKeepingUnknownKeysAndOnlyRememberedBooks) {
+  Write(ext_, "/d/\tA.TXT\tencoding=CP1251\tfuture=x y\n/d/\tGONE.TXT\twrap=on\n/d/\tB.TXT\tbroken\n");
+  TStateSettings settings;
+  LoadState(state_, settings);
+  EXPECT_EQ(BookExtras.Get("/d/", "A.TXT", "encoding"), "CP1251");
+  BookExtras.Set("/d/", "A.TXT", "encoding", "UTF-8");
+  BookExtras.Set("/d/", "NEW.TXT", "wrap", "off");
+  Remember("A.TXT", "/d/");
+  Remember("NEW.TXT", "/d/");
+  ASSERT_TRUE(SaveState(state_, settings));
+  const std::string text = Read(ext_);
+  EXPECT_NE(text.find("/d/\tA.TXT\tencoding=UTF-8\tfuture=x y\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/d/\tNEW.TXT\twrap=off\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("GONE.TXT"), std::string::npos) << "forgotten from RecentBooks";
+  EXPECT_EQ(text.find("B.TXT"), std::string::npos) << "a damaged line";
+  struct stat st {};
+  ASSERT_EQ(::lstat(ext_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Another instance saved a choice for a book this run never touched: it
+// stays; for a book both touched, this run's value wins.
+TEST_F(ExtrasFileTest, ASaveKeepsWhatAnotherInstanceSaved) {
+  TStateSettings settings;
+  LoadState(state_, settings);
+  Write(ext_, "/d/\tOTHER.TXT\tencoding=KOI8-R\n/d/\tA.TXT\tencoding=CP1251\twrap=on\n");
+  BookExtras.Set("/d/", "A.TXT", "encoding", "UTF-8");
+  Remember("A.TXT", "/d/");
+  Remember("OTHER.TXT", "/d/");
+  ASSERT_TRUE(SaveState(state_, settings));
+  TBookExtras back;
+  back.Merge(Read(ext_));
+  EXPECT_EQ(back.Get("/d/", "OTHER.TXT", "encoding"), "KOI8-R");
+  EXPECT_EQ(back.Get("/d/", "A.TXT", "encoding"), "UTF-8");
+  EXPECT_EQ(back.Get("/d/", "A.TXT", "wrap"), "on");
+}
+
+// The file is replaced as a name: a link planted there is not followed, and
+// a save that cannot be made says so and leaves the old file.
+TEST_F(ExtrasFileTest, ReplacedSafely) {
+  Remember("A.TXT", "/d/");
+  BookExtras.Set("/d/", "A.TXT", "wrap", "on");
+  const fs::path victim = dir_ / "victim";
+  Write(victim, "keep me");
+  fs::create_symlink(victim, ext_);
+  TStateSettings settings;
+  ASSERT_TRUE(SaveState(state_, settings));
+  EXPECT_EQ(Read(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(ext_));
+  EXPECT_NE(Read(ext_).find("wrap=on"), std::string::npos);
+
+  fs::remove(ext_);
+  fs::create_directory(ext_);
+  EXPECT_FALSE(SaveState(state_, settings)) << "a failed save is not reported as done";
+  EXPECT_TRUE(fs::is_directory(ext_));
+}
+
+}  // namespace
