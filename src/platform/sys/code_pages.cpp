@@ -84,7 +84,7 @@ TCp866Text Compute(char32_t c) {
 
 // Direct tables for the ranges books use: Latin, Cyrillic and the general
 // punctuation, symbols and box drawing; the rest is looked up on demand.
-constexpr char32_t kLowEnd = 0x800;
+constexpr char32_t kLowEnd = kTwoByteEnd;
 constexpr char32_t kSymbolsBegin = 0x2000;
 constexpr char32_t kSymbolsEnd = 0x2700;
 
@@ -103,6 +103,8 @@ const TTables& Tables() {
 }
 
 }  // namespace
+
+const std::array<TCp866Text, kTwoByteEnd>& TwoByteTexts() { return Tables().Low; }
 
 TCp866Text Cp866TextOf(char32_t c) {
   const TTables& t = Tables();

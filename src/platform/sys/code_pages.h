@@ -18,6 +18,10 @@ struct TCp866Text {
 
 // The CP866 text of a Unicode character (see DecodeToCp866 for the rules).
 TCp866Text Cp866TextOf(char32_t c);
+// The same for U+0000..U+07FF, the characters of one and two UTF-8 bytes,
+// as a table for the decoder's fast path.
+inline constexpr char32_t kTwoByteEnd = 0x800;
+const std::array<TCp866Text, kTwoByteEnd>& TwoByteTexts();
 
 // Unicode of bytes 128..255; 0 where the code page has no character.
 extern const std::array<char32_t, 128> kCp1251High;

@@ -22,47 +22,72 @@ void AppendStarts(std::vector<std::uint32_t>* starts, std::size_t from, std::siz
   for (std::size_t i = from; i < to; ++i) starts->push_back(static_cast<std::uint32_t>(i));
 }
 
-void AppendText(const TCp866Text& t, std::size_t source, std::string& out,
-                std::vector<std::uint32_t>* starts) {
-  out.append(t.Bytes.data(), t.Size);
-  if (starts != nullptr) starts->insert(starts->end(), t.Size, static_cast<std::uint32_t>(source));
-}
-
-// Length of the run of ASCII bytes at p, eight at a time where it can.
-std::size_t AsciiRun(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i + 8 <= n) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p + i, 8);
-    if ((word & 0x8080808080808080ULL) != 0) break;
-    i += 8;
-  }
-  while (i < n && p[i] < 0x80) ++i;
-  return i;
-}
+// The decoder writes into room made for the longest result, three cells per
+// byte ("..." for the three bytes of …, "(c)" for the two of ©).
+constexpr std::size_t kMostCellsPerByte = 3;
 
 void DecodeUtf8(std::string_view bytes, std::string& out, std::vector<std::uint32_t>* starts) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  const std::size_t before = out.size();
+  out.resize(before + n * kMostCellsPerByte);
+  char* o = out.data() + before;
+  if (starts != nullptr) starts->reserve(starts->size() + n);
+  const auto& twoByte = TwoByteTexts();
+  auto put = [&](const TCp866Text& t, std::size_t source) {
+    for (std::uint8_t k = 0; k < t.Size; ++k) *o++ = t.Bytes[k];
+    if (starts != nullptr) starts->insert(starts->end(), t.Size, static_cast<std::uint32_t>(source));
+  };
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t run = AsciiRun(p + i, n - i);
-    if (run > 0) {
-      out.append(bytes.data() + i, run);
-      AppendStarts(starts, i, i + run);
-      i += run;
-      if (i == n) break;
+    const unsigned b0 = p[i];
+    if (b0 < 0x80) {
+      // Eight ASCII bytes at a time where they come in a run.
+      std::uint64_t word = 0;
+      if (i + 8 <= n) std::memcpy(&word, p + i, 8);
+      if (i + 8 <= n && (word & 0x8080808080808080ULL) == 0) {
+        std::memcpy(o, p + i, 8);
+        o += 8;
+        AppendStarts(starts, i, i + 8);
+        i += 8;
+      } else {
+        *o++ = static_cast<char>(b0);
+        if (starts != nullptr) starts->push_back(static_cast<std::uint32_t>(i));
+        ++i;
+      }
+      continue;
+    }
+    // Cyrillic takes two bytes: the common case goes straight to the table.
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+      const TCp866Text& t = twoByte[((b0 & 0x1FU) << 6) | (p[i + 1] & 0x3FU)];
+      if (t.Size == 1) {
+        *o++ = t.Bytes[0];
+        if (starts != nullptr) starts->push_back(static_cast<std::uint32_t>(i));
+      } else {
+        put(t, i);
+      }
+      i += 2;
+      continue;
     }
     const TUtf8Step step = NextUtf8(p + i, n - i);
-    AppendText(step.Valid ? Cp866TextOf(step.Code) : Cp866TextOf('?'), i, out, starts);
+    put(step.Valid ? Cp866TextOf(step.Code) : twoByte['?'], i);
     i += step.Length;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 void DecodeBytes(const std::array<TCp866Text, 256>& table, std::string_view bytes, std::string& out,
                  std::vector<std::uint32_t>* starts) {
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    AppendText(table[static_cast<unsigned char>(bytes[i])], i, out, starts);
+  const std::size_t before = out.size();
+  out.resize(before + bytes.size() * kMostCellsPerByte);
+  char* o = out.data() + before;
+  if (starts != nullptr) starts->reserve(starts->size() + bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const TCp866Text& t = table[static_cast<unsigned char>(bytes[i])];
+    for (std::uint8_t k = 0; k < t.Size; ++k) *o++ = t.Bytes[k];
+    if (starts != nullptr) starts->insert(starts->end(), t.Size, static_cast<std::uint32_t>(i));
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 // The character a pattern byte stands for: control bytes are the glyphs the

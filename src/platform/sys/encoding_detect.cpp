@@ -1,11 +1,14 @@
 // Finding a book's encoding from its first bytes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/sys/code_pages.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/encoding.h"
+#include "platform/sys/letter_pairs.h"
 #include "platform/sys/utf8_step.h"
 
 namespace enc {
@@ -14,11 +17,6 @@ namespace {
 
 constexpr std::size_t kHeadLimit = 64 * 1024;
 
-// Letter frequencies of Russian prose, а to я and then ё, per 10000 letters.
-constexpr std::array<int, 33> kLetterFrequency = {801, 159, 454, 170,  298, 845, 94,  165, 735, 121, 349,
-                                                  440, 321, 670, 1097, 281, 473, 547, 626, 262, 26,  97,
-                                                  48,  144, 73,  36,   4,   190, 174, 32,  64,  201, 20};
-
 enum class TKind : std::uint8_t { Letter, Blank, Punctuation, Line, Graphic, Other };
 
 struct TByteClass {
@@ -26,6 +24,11 @@ struct TByteClass {
   std::uint8_t Letter = 0;  // 0..32 for а..я, ё
   bool Upper = false;
 };
+
+// The typography of Russian texts: quotes, dashes, the ellipsis, №, dots.
+constexpr std::array<char32_t, 15> kPunctuation = {0x00AB, 0x00BB, 0x2013, 0x2014, 0x2026,
+                                                   0x201C, 0x201D, 0x201E, 0x2018, 0x2019,
+                                                   0x2116, 0x00B0, 0x00B7, 0x2219, 0x2022};
 
 TByteClass ClassOf(char32_t c) {
   TByteClass k;
@@ -50,53 +53,36 @@ TByteClass ClassOf(char32_t c) {
     k.Kind = TKind::Graphic;
   } else if (c == 0x00A0) {
     k.Kind = TKind::Blank;
-  } else {
-    switch (c) {
-      case 0x00A0:
-      case 0x00AB:
-      case 0x00BB:
-      case 0x2013:
-      case 0x2014:
-      case 0x2026:
-      case 0x201C:
-      case 0x201D:
-      case 0x201E:
-      case 0x2018:
-      case 0x2019:
-      case 0x2116:
-      case 0x00B0:
-      case 0x00B7:
-      case 0x2219:
-      case 0x2022:
-        k.Kind = TKind::Punctuation;
-        break;
-      default:
-        break;
-    }
+  } else if (std::find(kPunctuation.begin(), kPunctuation.end(), c) != kPunctuation.end()) {
+    k.Kind = TKind::Punctuation;
   }
   return k;
 }
 
-// Log-likelihood of each high byte in one code page, as Russian text.
+constexpr int kWordEnd = kLetterPairSymbols - 1;
+constexpr std::uint8_t kNoLetter = 255;
+
+// How likely each high byte of one code page is in Russian text: letters by
+// the letter before them, anything else by its kind.
 struct TModel {
   std::array<float, 128> Cost{};
-  std::array<bool, 128> Lower{};
+  std::array<std::uint8_t, 128> Letter{};  // kNoLetter for a byte that is no letter
   std::array<bool, 128> Upper{};
+  std::array<bool, 128> Drawing{};
 
-  explicit TModel(const std::array<char32_t, 128>& high) {
+  TModel(const std::array<char32_t, 128>& high, bool dos) {
     for (std::size_t i = 0; i < 128; ++i) {
       const TByteClass k = ClassOf(high[i]);
+      Letter[i] = k.Kind == TKind::Letter ? k.Letter : kNoLetter;
+      Upper[i] = k.Upper;
+      Drawing[i] = k.Kind == TKind::Line || k.Kind == TKind::Graphic;
       switch (k.Kind) {
-        case TKind::Letter: {
-          const double f = kLetterFrequency[k.Letter] / 10000.0;
-          Cost[i] = static_cast<float>(std::log(f * (k.Upper ? 0.25 : 0.75)));
-          Lower[i] = !k.Upper;
-          Upper[i] = k.Upper;
+        case TKind::Letter:
+          Cost[i] = static_cast<float>(std::log(k.Upper ? 0.25 : 0.75));
           break;
-        }
-        // DOS texts indent with no-break spaces.
+        // DOS texts indent with no-break spaces; others seldom have them.
         case TKind::Blank:
-          Cost[i] = static_cast<float>(std::log(0.05));
+          Cost[i] = static_cast<float>(std::log(dos ? 0.05 : 0.005));
           break;
         case TKind::Punctuation:
           Cost[i] = static_cast<float>(std::log(0.01 / 8));
@@ -118,9 +104,9 @@ struct TModel {
 };
 
 struct TModels {
-  TModel Cp866{cp866::kHigh};
-  TModel Cp1251{kCp1251High};
-  TModel Koi8R{kKoi8RHigh};
+  TModel Cp866{cp866::kHigh, true};
+  TModel Cp1251{kCp1251High, false};
+  TModel Koi8R{kKoi8RHigh, false};
 };
 
 const TModels& Models() {
@@ -128,27 +114,55 @@ const TModels& Models() {
   return models;
 }
 
+double Pair(int before, int after) { return kLetterPairs[before][after] / 8.0; }
+
 // A capital right after a lower-case letter is rare in any text.
 constexpr double kCaseFlipCost = -2.3;
+// So is box drawing glued to a word or its punctuation.
+constexpr double kGluedDrawingCost = -2.3;
 
+bool WordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         std::string_view(",.!?;:-").find(c) != std::string_view::npos;
+}
+
+// Log-likelihood of the high bytes of `head` read in one code page.
 double Score(const TModel& m, std::string_view head, std::size_t& counted) {
   double score = 0;
   counted = 0;
+  int prev = kWordEnd;
   bool prevLower = false;
+  auto endWord = [&] {
+    if (prev != kWordEnd) score += Pair(prev, kWordEnd);
+    prev = kWordEnd;
+    prevLower = false;
+  };
   for (std::size_t i = 0; i < head.size(); ++i) {
     const auto b = static_cast<unsigned char>(head[i]);
     if (b < 128) {
-      prevLower = false;
+      endWord();
       continue;
     }
     // Rules and frames repeat one character: count a run once.
     if (i >= 2 && head[i - 1] == head[i] && head[i - 2] == head[i]) continue;
     const std::size_t h = b - 128;
-    score += m.Cost[h];
-    if (m.Upper[h] && prevLower) score += kCaseFlipCost;
-    prevLower = m.Lower[h];
     ++counted;
+    const int letter = m.Letter[h];
+    if (letter == kNoLetter) {
+      endWord();
+      score += m.Cost[h];
+      if (m.Drawing[h]) {
+        if (i > 0 && WordByte(head[i - 1])) score += kGluedDrawingCost;
+        if (i + 1 < head.size() && WordByte(head[i + 1])) score += kGluedDrawingCost;
+      }
+      continue;
+    }
+    score += Pair(prev, letter) + m.Cost[h];
+    if (m.Upper[h] && prevLower) score += kCaseFlipCost;
+    prev = letter;
+    prevLower = !m.Upper[h];
   }
+  endWord();
   return score;
 }
 
@@ -199,8 +213,9 @@ TEncoding DetectEncoding(std::string_view head) {
   const TEncoding best = cp1251 >= koi8 ? TEncoding::Cp1251 : TEncoding::Koi8R;
   const double other = cp1251 >= koi8 ? cp1251 : koi8;
   // CP866 is the reader's own code page: another one must be clearly better,
-  // by about a third of the letters' weight on every byte.
-  const double margin = 1.0 * static_cast<double>(counted) + 4.0;
+  // on every byte weighed and on the whole. A word or two in another code
+  // page may thus stay CP866; Ctrl-E is there for them.
+  const double margin = 0.5 * static_cast<double>(counted) + 8.0;
   return other - cp866 > margin ? best : TEncoding::Cp866;
 }
 

@@ -118,6 +118,7 @@ TEST(EncodingDetect, ShortAndMixedTexts) {
   const std::string_view texts[] = {
       "Война и мир",
       "Привет, мир!",
+      "ГЛАВА ПЕРВАЯ",
       "The Russian word книга means a book; see also the chapter Чтение.",
       "Глава 1. «Начало» — о том, как всё началось…",
       "Часть первая\r\n\r\n   I\r\n\r\nВ начале июля, в чрезвычайно жаркое время, под вечер, один молодой "
