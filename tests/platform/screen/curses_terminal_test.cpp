@@ -204,7 +204,8 @@ TEST(CursesTerminal, RestoresTheTerminalOnEveryExit) {
   const ExitCase cases[] = {
       {"Alt-X", "", "M-x", 0, 0, false},          {"Ctrl-C", "", "C-c", 0, 0, true},
       {"SIGTERM", "", nullptr, SIGTERM, 0, true}, {"SIGHUP", "", nullptr, SIGHUP, 0, true},
-      {"SIGINT", "", nullptr, SIGINT, 0, true},   {"crash", "abort", "c", 0, 128 + SIGABRT, false},
+      {"SIGINT", "", nullptr, SIGINT, 0, true},   {"SIGUSR1", "", nullptr, SIGUSR1, 0, true},
+      {"SIGXCPU", "", nullptr, SIGXCPU, 0, true}, {"crash", "abort", "c", 0, 128 + SIGABRT, false},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.Name);

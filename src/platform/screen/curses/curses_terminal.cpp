@@ -19,6 +19,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/screen/cell_style.h"
 #include "platform/screen/frame_diff.h"
 #include "platform/screen/input_decoder.h"
 #include "platform/screen/keys.h"
@@ -345,38 +346,17 @@ std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error, TOpen
 }
 
 TCursesTerminal::TCursesTerminal(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {
-  // Dark grey on black is what lies under a shadow; bold would read as
-  // emphasis on a monochrome screen, so it is dim, or plain without dim.
-  const attr_t shadowed = IsCapability(tigetstr("dim")) ? kDim : kNormal;
+  const bool hasDim = IsCapability(tigetstr("dim"));
   for (int a = 0; a < 256; ++a) {
-    int fg = a & 15;
-    int bg = a >> 4;
+    TCellStyle style = CellStyleOf(static_cast<std::uint8_t>(a), impl_->ColourCount, hasDim);
     attr_t attrs = kNormal;
-    int pair = 0;
-    switch (impl_->ColourCount) {
-      case 16:
-        pair = a ^ 7;
-        break;
-      case 8:
-        pair = (((bg & 7) << 3) | (fg & 7)) ^ 7;
-        if (fg & 8) attrs |= kBold;
-        if (bg & 8) attrs |= kBlink;
-        break;
-      default:
-        // No colours: what a monochrome adapter shows.
-        if ((bg & 7) != 0 && (fg & 7) == 0)
-          attrs |= kReverse;
-        else if ((fg & 7) == 1 && (bg & 7) == 0)
-          attrs |= kUnderline;
-        if (fg == 8 && (bg & 7) == 0)
-          attrs |= shadowed;
-        else if (fg & 8)
-          attrs |= kBold;
-        if (bg & 8) attrs |= kBlink;
-        break;
-    }
+    if (style.Bold) attrs |= kBold;
+    if (style.Blink) attrs |= kBlink;
+    if (style.Reverse) attrs |= kReverse;
+    if (style.Underline) attrs |= kUnderline;
+    if (style.Dim) attrs |= kDim;
     impl_->Attrs[static_cast<std::size_t>(a)] = attrs;
-    impl_->Pairs[static_cast<std::size_t>(a)] = pair;
+    impl_->Pairs[static_cast<std::size_t>(a)] = style.Pair;
   }
 }
 
