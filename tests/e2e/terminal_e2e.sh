@@ -2,7 +2,8 @@
 # The reader as a good citizen of a Unix terminal: a terminal that cannot
 # place the cursor (TERM=dumb) is refused with a message naming it, and a
 # TERM value with control characters reaches the error stream escaped;
-# NO_COLOR gives the monochrome screen; a book named by its path from an
+# so does a directory name in the message about a state file that could
+# not be written; NO_COLOR gives the monochrome screen; a book named by its path from an
 # empty directory opens with no warning over it; Ctrl-Z and SIGTSTP give
 # the shell the terminal as it was before the reader (tty settings, mouse
 # reporting, cursor, normal screen) and `fg` brings the reader back as it
@@ -53,6 +54,21 @@ rm -f "$work/exit" "$work/stderr"
 pane "cd '$work/books' && env LC_ALL= LANG=ru_RU.UTF-8 TERM=dumb '$work/bin/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
 wait_exit
 grep -q "терминал TERM=dumb" "$work/stderr" || fail "Russian locale: $(cat "$work/stderr")"
+
+# --- a state file that cannot be written, in a directory whose name holds
+# an escape sequence: the message shows the name escaped.
+odd="$work/$(printf 'd\033]2;pwned\007x')"
+mkdir -p "$odd/KALIPSON.DAT"  # a directory where the file should go: the save fails
+cp "$work/bin/kalipson" "$odd/"
+rm -f "$work/exit" "$work/stderr"
+pane "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$odd/kalipson' 2>'$work/stderr'; echo \$? > '$work/exit.tmp'; mv '$work/exit.tmp' '$work/exit'; sleep 60"
+wait_for "Книги  Правка  Настройки  Окна" "the reader in the odd directory starts"
+key M-x
+wait_exit
+grep -qF 'could not write the state file' "$work/stderr" || fail "no message about the state file: $(cat "$work/stderr")"
+grep -qF 'd\e]2;pwned\x07x/KALIPSON.DAT' "$work/stderr" || fail "the name is not escaped: $(od -c "$work/stderr" | head)"
+if LC_ALL=C grep -q $'\033' "$work/stderr"; then fail "a raw Esc reached the error stream"; fi
+[ "$(t display-message -p -t "$session" '#{pane_title}')" != pwned ] || fail "the pane was retitled"
 
 # --- NO_COLOR: the monochrome screen, no colour in any cell.
 start_env() {
