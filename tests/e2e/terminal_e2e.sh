@@ -6,8 +6,8 @@
 # not be written; NO_COLOR gives the monochrome screen; a book named by its path from an
 # empty directory opens with no warning over it; Ctrl-Z and SIGTSTP give
 # the shell the terminal as it was before the reader (tty settings, mouse
-# reporting, cursor, normal screen) and `fg` brings the reader back as it
-# was. $1 is the reader.
+# reporting, cursor, normal screen, the terminal's own colours) and `fg`
+# brings the reader back as it was. $1 is the reader.
 set -u
 source "$(dirname "$0")/tmux_lib.sh"
 e2e_setup "$1" terminal
@@ -132,4 +132,39 @@ for how in C-z TSTP; do
 done
 key M-x
 wait_for "READY" "Alt-X gives the prompt back"
+
+# --- a terminal that can change its colours (xterm's description): the
+# PC's sixteen are set at start, the terminal's own come back on Ctrl-Z,
+# are set again by fg and come back at the exit. Read from the pane's raw
+# output: OSC 4 sets a colour, OSC 104 restores them all.
+pane "env -i HOME='$work' PATH='$PATH' LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='READY\$ ' bash --norc --noprofile -i"
+wait_for "READY" "the shell starts again"
+rm -f "$work/raw"
+t pipe-pane -o -t "$session" "cat >> '$work/raw'"
+count() { LC_ALL=C grep -aoF "$1" "$work/raw" 2>/dev/null | wc -l; }
+sets() { count $'\033]4;'; }
+restores() { count $'\033]104'; }
+wait_count() {
+  for _ in $(seq 100); do
+    [ "$($1)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3 ($1: $($1), wanted $2)"
+}
+text "cd '$work/books' && TERM=xterm-256color '$work/bin/kalipson' GUIDE.TXT"
+key Enter
+wait_for "\[ *0/ *116\]" "the guide opens on xterm's description"
+wait_count sets 16 "the sixteen PC colours are set"
+LC_ALL=C grep -aqF $'\033]4;7;rgb:AA/AA/AA' "$work/raw" || fail "colour 7 is not the PC's light grey"
+[ "$(restores)" = 0 ] || fail "the colours were given back while running"
+key C-z
+wait_for "Stopped" "Ctrl-Z stops the reader"
+wait_count restores 1 "Ctrl-Z gives the terminal its own colours back"
+text "fg"
+key Enter
+wait_for "\[ *0/ *116\]" "fg brings the book back"
+wait_count sets 32 "fg sets the PC colours again"
+key M-x
+wait_for "READY" "Alt-X gives the prompt back"
+wait_count restores 2 "the exit gives the terminal its own colours back"
 echo "ok"
