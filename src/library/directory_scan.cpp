@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/sys/cp866.h"
@@ -140,9 +141,15 @@ void ClearDescription(TFileEntry& entry) { entry.Description.clear(); }
 
 namespace {
 
-// The encoding the book's window finds, so that its description reads as
-// the book does (a UTF-8 byte-order mark shows as nothing).
-enc::TEncoding BookEncoding(sys::TFile& file) {
+// The key under which a book's window keeps the encoding chosen with Ctrl-E.
+constexpr std::string_view kChosenEncodingKey = "encoding";
+
+// The encoding the book's window shows it in, so that its description reads
+// as the book does (a UTF-8 byte-order mark shows as nothing): the one the
+// user chose for it, else the one found in its first 64 KB.
+enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& entry, sys::TFile& file) {
+  if (auto chosen = BookExtras.Get(settings.CurrentDir, entry.FileName, kChosenEncodingKey))
+    if (auto encoding = enc::EncodingFromName(*chosen)) return *encoding;
   std::string head(64 * 1024, '\0');
   const std::int64_t n = file.Read(head.data(), head.size());
   head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -157,7 +164,7 @@ void FillFromText(const TScanSettings& settings, TFileEntry& entry) {
   // A book that cannot be read keeps its empty description; it is listed
   // under its name and says why when it is opened.
   if (file.OpenRead(settings.CurrentDir + entry.FileName) != 0) return;
-  const enc::TEncoding encoding = BookEncoding(file);
+  const enc::TEncoding encoding = BookEncoding(settings, entry, file);
   if (file.Seek(0) != 0) return;
   TLineReader reader(file);
   std::string text;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/sys/cp866.h"
@@ -228,6 +229,22 @@ TEST_F(Scan, TextOfABookInAnotherEncodingIsShownInCp866) {
     Put("BOOK.TXT", c.text);
     EXPECT_EQ(Run()["BOOK.TXT"], c.description) << c.text;
   }
+}
+
+TEST_F(Scan, TheEncodingChosenForABookDescribesIt) {
+  // "Война" in CP1251 reads as other letters in KOI8-R.
+  Put("BOOK.TXT", "\xC2\xEE\xE9\xED\xE0\r\n");
+  settings.DescriptionMasks = "";
+  BookExtras.Clear();
+  EXPECT_EQ(Run()["BOOK.TXT"], std::string("Война"_866) + kSep);
+  BookExtras.Set(settings.CurrentDir, "BOOK.TXT", "encoding", "KOI8-R");
+  FileList.FreeAll();
+  EXPECT_EQ(Run()["BOOK.TXT"], std::string("бНИМЮ"_866) + kSep);
+  // A value this version does not know leaves the encoding found.
+  BookExtras.Set(settings.CurrentDir, "BOOK.TXT", "encoding", "EBCDIC");
+  FileList.FreeAll();
+  EXPECT_EQ(Run()["BOOK.TXT"], std::string("Война"_866) + kSep);
+  BookExtras.Clear();
 }
 
 TEST_F(Scan, OnlySubdirectoriesGiveAnEmptyList) {
