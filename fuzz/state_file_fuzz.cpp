@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.Palette.size() > kPaletteSize || settings.History.size() > kHistorySize) __builtin_trap();
   for (std::size_t i = 0; i < RecentBooks.Count(); ++i)
     if (RecentBooks.At(i) == nullptr || RecentBooks.At(i)->Bookmarks == nullptr) __builtin_trap();
+  // Each input is a run of its own: no earlier output to merge with.
+  std::remove(out.c_str());
   if (!SaveState(out, settings)) __builtin_trap();
   TStateSettings again;
   if (LoadState(out, again) != TStateLoad::Loaded) __builtin_trap();

@@ -18,10 +18,8 @@
 #include "platform/sys/cp866.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/file.h"
-#include "platform/sys/file_lock.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/program_path.h"
-#include "platform/sys/replace_file.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menu_view.h"
 #include "util/file_names.h"
@@ -45,10 +43,6 @@ void NoteBookIoError(sys::DosCode code, const std::string& path) {
   if (pendingIoError.Noted) return;
   pendingIoError = {true, false, code, path};
 }
-
-// Where a state file that could not be read is kept before the first save
-// replaces it, so that what another version wrote is not lost.
-constexpr std::string_view kStateBackupName = "KALIPSON.BAK";
 
 // Commands that need a window; Prev (8) is left to the framework.
 constexpr std::uint16_t kWindowCommands[] = {cmClose,    cmNext,      cmNewBookmark,    cmBookmarkList,
@@ -89,16 +83,8 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
 
 TReaderApp::~TReaderApp() {
   CloseAllBooks();
-  sys::TFileLock lock(StateLockName(StateFileName));
-  bool keptAside = true;
-  if (StateLoaded == TStateLoad::Foreign || StateLoaded == TStateLoad::Damaged) {
-    // A file this run could not use fully is kept aside, not overwritten;
-    // when even that fails, the file stays and the save is reported failed.
-    const std::string backup = WithBackslash(DirectoryOf(StateFileName)) + std::string(kStateBackupName);
-    const sys::DosCode e = sys::BackUpFile(StateFileName, backup);
-    keptAside = e == 0 || e == 2;
-  }
-  StateSaved = keptAside && SaveState(StateFileName, CurrentSettings());
+  // A file this run could not use is kept aside by the save itself.
+  StateSaved = SaveState(StateFileName, CurrentSettings());
   SetBookIoErrorHandler(nullptr);
 }
 

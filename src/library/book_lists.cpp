@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "library/recent_changes.h"
 #include "util/text.h"
 
 void RegisterLibraryTypes() {
@@ -40,10 +41,13 @@ void RememberBook(std::string_view file_name, std::string_view directory, std::s
                   std::int32_t top_line, TBookmarkListPtr bookmarks) {
   // Records are destroyed at once: the bookmark list is shared, so a window
   // that still holds it keeps it.
-  if (TBookRecord* old = FindBook(CutText(file_name, kFileNameMax)))
+  if (TBookRecord* old = FindBook(CutText(file_name, kFileNameMax))) {
+    NoteForgotten(*old);
     RecentBooks.AtFree(RecentBooks.IndexOf(old));
+  }
   RecentBooks.AtInsert(
       0, std::make_unique<TBookRecord>(file_name, directory, description, top_line, std::move(bookmarks)));
+  NoteRemembered(*RecentBooks.At(0));
   // A limit below 1 comes only from a damaged state file; the book just
   // closed, with its bookmarks, is kept all the same.
   const int limit = RecentLimit < 1 ? 1 : RecentLimit;

@@ -1,5 +1,7 @@
 #include "library/book_record.h"
 
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "util/file_names.h"
@@ -25,10 +27,6 @@ TBookRecord::TBookRecord(TStream& s)
   Exists = s.Ok() && FileExists(Directory + FileName);
 }
 
-TBookRecord::~TBookRecord() {
-  if (Entry != nullptr && Entry->Book == this) Entry->Book = nullptr;
-}
-
 void TBookRecord::Store(TStream& s) const {
   s.PutString(FileName);
   s.PutString(Directory);
@@ -38,5 +36,18 @@ void TBookRecord::Store(TStream& s) const {
 }
 
 // The program never stores empty positions; a foreign one is dropped so that
-// every user of RecentBooks may take its records as present.
-TBookList::TBookList(TStream& s) : TCollection<TBookRecord>(s) { Pack(); }
+// every user of RecentBooks may take its records as present. The program
+// never stores two records of one book either; a crafted file that does
+// would have the second shadowed by the first everywhere, so it goes.
+TBookList::TBookList(TStream& s) : TCollection<TBookRecord>(s, kMaxRecentBooks) {
+  Pack();
+  std::set<std::pair<std::string_view, std::string_view>> seen;
+  for (int i = 0; i < Count();) {
+    const TBookRecord* record = At(i);
+    if (seen.emplace(record->Directory, record->FileName).second) {
+      ++i;
+    } else {
+      AtFree(i);
+    }
+  }
+}

@@ -26,9 +26,9 @@ class TBookRecord : public TStreamable {
   explicit TBookRecord(TStream& s);  // stream constructor
   TBookRecord(const TBookRecord&) = delete;
   TBookRecord& operator=(const TBookRecord&) = delete;
-  // Clears the back link of its entry; the bookmark list lives on while a
-  // view still holds it.
-  ~TBookRecord() override;
+  // An entry linked to a gone record reads its Book as none; the bookmark
+  // list lives on while a view still holds it.
+  ~TBookRecord() override = default;
 
   std::uint16_t TypeNumber() const override { return kBookRecordType; }
   void Store(TStream& s) const override;
@@ -37,14 +37,25 @@ class TBookRecord : public TStreamable {
   std::string Directory;        // at most 255 bytes, ending in '/'
   std::string Description;      // at most 80 bytes
   std::int32_t TopLine = 0;     // line at the top of the window when closed, from 0
-  TFileEntry* Entry = nullptr;  // the FileList entry of the same name; not owned
+  TWeakLink<TFileEntry> Entry;  // the FileList entry of the same name; not owned
   TBookmarkListPtr Bookmarks;   // never null
   bool Exists = false;          // Directory + FileName was a file when made or loaded
+
+  const TLinkAnchor<TBookRecord>& Anchor() const { return anchor_; }
+
+ private:
+  TLinkAnchor<TBookRecord> anchor_{this};
 };
+
+// The most books a list may hold: the largest RecentLimit there is. A stored
+// list of more is damaged.
+inline constexpr int kMaxRecentBooks = 10000;
 
 class TBookList : public TCollection<TBookRecord> {
  public:
   TBookList(std::int16_t limit, std::int16_t delta) : TCollection<TBookRecord>(limit, delta) {}
-  explicit TBookList(TStream& s);  // stream constructor
+  // Stream constructor. Of several records of one book (the same directory
+  // and file name) only the first is kept.
+  explicit TBookList(TStream& s);
   std::uint16_t TypeNumber() const override { return kBookListType; }
 };

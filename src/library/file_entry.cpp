@@ -1,13 +1,8 @@
 #include "library/file_entry.h"
 
-#include "library/book_record.h"
 #include "util/text.h"
 
 TFileEntry::TFileEntry(std::string_view file_name) : FileName(CutText(file_name, kFileNameMax)) {}
-
-TFileEntry::~TFileEntry() {
-  if (Book != nullptr && Book->Entry == this) Book->Entry = nullptr;
-}
 
 void TFileEntry::SetDescription(std::string_view text) { Description = CutText(text, kDescriptionMax); }
 

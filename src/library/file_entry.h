@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/weak_link.h"
 #include "platform/stream/collection.h"
 
 class TBookRecord;
@@ -18,14 +19,18 @@ class TFileEntry {
   explicit TFileEntry(std::string_view file_name);
   TFileEntry(const TFileEntry&) = delete;
   TFileEntry& operator=(const TFileEntry&) = delete;
-  // Clears the back link of its record, so no record points at a gone entry.
-  virtual ~TFileEntry();
+  // A record linked to a gone entry reads its Entry as none.
+  virtual ~TFileEntry() = default;
 
   std::string FileName;         // short 8.3 name, at most 12 bytes; the sort key
   std::string Description;      // at most 80 bytes; cut it with SetDescription
-  TBookRecord* Book = nullptr;  // the record of the same name; not owned
+  TWeakLink<TBookRecord> Book;  // the record of the same name; not owned
 
   void SetDescription(std::string_view text);
+  const TLinkAnchor<TFileEntry>& Anchor() const { return anchor_; }
+
+ private:
+  TLinkAnchor<TFileEntry> anchor_{this};
 };
 
 class TFileList : public TSortedCollection<TFileEntry> {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "commands/program_commands.h"
+#include "library/recent_changes.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"
@@ -154,6 +155,8 @@ bool ConfirmClearRecent() {
 void ClearRecentBooks() {
   // Destroying the records is safe: a window that reads one of these books
   // holds its bookmark list by a shared pointer of its own.
+  for (const auto& record : RecentBooks)
+    if (record) NoteForgotten(*record);
   RecentBooks.FreeAll();
   LinkEntries();
 }

@@ -5,6 +5,7 @@
 
 #include "library/book_extras.h"
 #include "library/book_lists.h"
+#include "library/recent_changes.h"
 #include "platform/stream/buf_stream.h"
 #include "platform/sys/file.h"
 #include "platform/sys/file_lock.h"
@@ -25,9 +26,11 @@ void SetFirstRunDefaults(TStateSettings& settings) {
   settings.SingleWindow = false;
 }
 
-// Reads everything after the signature into `out`, field by field, keeping
-// each field only when it was read whole. False at the first damage.
-bool ReadSettings(TStream& s, TStateSettings& out) {
+// Reads everything after the signature into `out` and `books`, field by
+// field, keeping each field only when it was read whole. False at the first
+// damage. Without `withBooks` the reading stops before the list, as at a
+// damage there.
+bool ReadSettings(TStream& s, TStateSettings& out, std::unique_ptr<TBookList>& books, bool withBooks) {
   std::string palette = CutText(s.GetString(), kPaletteSize);
   if (!s.Ok()) return false;
   if (palette.size() < out.Palette.size()) palette += out.Palette.substr(palette.size());
@@ -54,10 +57,11 @@ bool ReadSettings(TStream& s, TStateSettings& out) {
   if (!s.Ok()) return false;
   out.OpenBookCount = open_books;
 
-  std::unique_ptr<TBookList> books = ReadObjectAs<TBookList>(s);
+  if (!withBooks) return false;
+  std::unique_ptr<TBookList> read = ReadObjectAs<TBookList>(s);
   if (!s.Ok()) return false;
-  // A stored 0 is no list: the one made at start-up stays.
-  if (books) RecentBooks = std::move(*books);
+  // A stored 0 is no list: the one the caller has stays.
+  books = std::move(read);
 
   std::uint16_t history_size = s.ReadUInt16();
   if (!s.Ok() || history_size > kHistorySize) return false;
@@ -66,6 +70,27 @@ bool ReadSettings(TStream& s, TStateSettings& out) {
   if (!s.Ok()) return false;
   out.History = std::move(history);
   return true;
+}
+
+// The state file at `path` as it is now, into `settings` and `books` (left
+// null when the file holds no readable list). The caller holds the lock.
+TStateLoad ReadState(std::string_view path, TStateSettings& settings, std::unique_ptr<TBookList>& books) {
+  if (!FileExists(path)) {
+    SetFirstRunDefaults(settings);
+    return TStateLoad::Missing;
+  }
+  TBufStream s(path, TBufStream::stOpenRead);
+  if (s.GetString() != kStateSignature || !s.Ok()) return TStateLoad::Foreign;
+  // What a damaged file never reaches keeps the first-run values; a whole
+  // file overwrites all of them.
+  TStateSettings loaded = settings;
+  SetFirstRunDefaults(loaded);
+  // No file this program writes comes near this size: its books are not
+  // read at all, so that a crafted file cannot fill the memory.
+  const bool withBooks = s.FileSize() <= kMaxStateFileSize;
+  bool whole = ReadSettings(s, loaded, books, withBooks);
+  settings = std::move(loaded);
+  return whole ? TStateLoad::Loaded : TStateLoad::Damaged;
 }
 
 }  // namespace
@@ -79,22 +104,34 @@ TStateLoad LoadState(std::string_view path, TStateSettings& settings) {
   // after it.
   sys::TFileLock lock(StateLockName(path));
   LoadBookExtras(ExtrasPathFor(path));
-  if (!FileExists(path)) {
-    SetFirstRunDefaults(settings);
-    return TStateLoad::Missing;
-  }
-  TBufStream s(path, TBufStream::stOpenRead);
-  if (s.GetString() != kStateSignature || !s.Ok()) return TStateLoad::Foreign;
-  // What a damaged file never reaches keeps the first-run values; a whole
-  // file overwrites all of them.
-  TStateSettings loaded = settings;
-  SetFirstRunDefaults(loaded);
-  bool whole = ReadSettings(s, loaded);
-  settings = std::move(loaded);
-  return whole ? TStateLoad::Loaded : TStateLoad::Damaged;
+  std::unique_ptr<TBookList> books;
+  const TStateLoad result = ReadState(path, settings, books);
+  if (books) RecentBooks = std::move(*books);
+  ForgetRecentChanges();
+  return result;
 }
 
 bool SaveState(std::string_view path, const TStateSettings& settings) {
+  sys::TFileLock lock(StateLockName(path));
+  // What another instance saved since this one started is read again under
+  // the lock, so that the books it remembered are kept.
+  TStateSettings onDisk;
+  std::unique_ptr<TBookList> diskBooks;
+  const TStateLoad found = ReadState(path, onDisk, diskBooks);
+  if (found == TStateLoad::Loaded) {
+    if (diskBooks) {
+      RecentBooks = MergeRecentBooks(std::move(*diskBooks));
+      LinkBooks();
+      LinkEntries();
+    }
+  } else if (found != TStateLoad::Missing) {
+    // A file this run cannot use fully is kept aside, not overwritten; when
+    // even that fails, it stays and the save fails with it.
+    const std::string backup = WithBackslash(DirectoryOf(path)) + std::string(kStateBackupName);
+    const sys::DosCode e = sys::BackUpFile(path, backup);
+    if (e != 0 && e != 2) return false;
+  }
+
   TMemoryStream s;
   s.PutString(kStateSignature);
   s.PutString(CutText(settings.Palette, kPaletteSize));
@@ -113,9 +150,9 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
   // A file that could not be built whole (an unregistered type) must not
   // replace a good one.
   if (!s.Ok()) return false;
-  sys::TFileLock lock(StateLockName(path));
   const bool saved = sys::ReplaceFile(path, s.Data) == 0;
-  // The per-book choices go under the same lock.
+  // The per-book choices go under the same lock, after the merge, so that
+  // they follow the books the merged list keeps.
   const bool extrasSaved = SaveBookExtras(ExtrasPathFor(path));
   return saved && extrasSaved;
 }

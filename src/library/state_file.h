@@ -16,6 +16,10 @@ inline constexpr std::string_view kStateFileName = "KALIPSON.DAT";
 // Beside the state file; every program that reads or writes the files of
 // the state directory holds the lock on it meanwhile (platform/sys/file_lock.h).
 inline constexpr std::string_view kStateLockName = "KALIPSON.LCK";
+// Where a state file that could not be used is kept when a save replaces it.
+inline constexpr std::string_view kStateBackupName = "KALIPSON.BAK";
+// A state file larger than this is damaged: its books are not read.
+inline constexpr std::int64_t kMaxStateFileSize = 64LL * 1024 * 1024;
 inline constexpr std::string_view kStateSignature = "KALIPSON v3.0";
 inline constexpr std::size_t kPaletteSize = 135;
 inline constexpr std::size_t kHistorySize = 1024;
@@ -47,12 +51,16 @@ enum class TStateLoad {
 // kept beside it.
 std::string StateLockName(std::string_view statePath);
 
-// Reads the state file into `settings` and RecentBooks. Call it with the
+// Reads the state file into `settings` and RecentBooks, and begins a new run
+// for the merge at the next save (recent_changes.h). Call it with the
 // settings as they are before loading (the built-in palette among them).
 // A damaged file keeps what was read before the damage:
 // - the palette, masks, flags and counts read in full; masks and flags the
 //   file never reached get the first-run defaults, so a cut file never
 //   leaves the listing empty;
+// - a file larger than kMaxStateFileSize, or a stored list of more than
+//   kMaxRecentBooks records, is damaged where the list begins;
+// - of several records of one book only the first is kept;
 // - a stored palette shorter than 135 entries replaces only its first ones,
 //   a longer one is cut to 135;
 // - RecentBooks only when the whole stored list was read, else the list
@@ -68,4 +76,10 @@ TStateLoad LoadState(std::string_view path, TStateSettings& settings);
 // file is in place. Both this and LoadState hold the state lock.
 // KALIPSON.EXT is replaced the same way under the same lock; true only when
 // both files are in place.
+//
+// Another instance may have saved since this one loaded. The save reads the
+// file again under the lock: when it is whole, RecentBooks becomes the merge
+// of MergeRecentBooks (the books this run did not touch come from the disk);
+// when it is foreign or damaged it is first kept as KALIPSON.BAK, and
+// RecentBooks is written as it is. The settings are this run's.
 bool SaveState(std::string_view path, const TStateSettings& settings);

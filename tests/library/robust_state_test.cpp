@@ -14,12 +14,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "library/book_lists.h"
 #include "library/state_file.h"
+#include "platform/stream/stream.h"
 #include "platform/sys/cp866.h"
 
 namespace {
@@ -223,7 +228,10 @@ TEST_F(RobustStateTest, EveryKeptFuzzInputLoadsSafely) {
     ++files;
     RecentBooks = TBookList(50, 5);
     TStateSettings s = settings_;
-    LoadState(item.path().string(), s);
+    // A copy, so that nothing is made beside the kept inputs.
+    const fs::path input = dir_ / "input.DAT";
+    fs::copy_file(item.path(), input, fs::copy_options::overwrite_existing);
+    LoadState(input.string(), s);
     EXPECT_LE(s.Palette.size(), kPaletteSize);
     EXPECT_LE(s.History.size(), kHistorySize);
     for (int i = 0; i < RecentBooks.Count(); ++i) {
@@ -231,6 +239,7 @@ TEST_F(RobustStateTest, EveryKeptFuzzInputLoadsSafely) {
       ASSERT_NE(RecentBooks.At(i)->Bookmarks, nullptr);
     }
     const int count = RecentBooks.Count();
+    fs::remove(path_);  // each input is a run of its own, with nothing to merge
     ASSERT_TRUE(SaveState(path_, s));
     RecentBooks = TBookList(50, 5);
     TStateSettings again;
@@ -244,10 +253,160 @@ TEST_F(RobustStateTest, TheKeptStateSeedIsAWholeFile) {
   const fs::path seed = fs::path(KP_SOURCE_DIR) / "fuzz" / "corpus" / "state_file" / "two_books";
   if (!fs::exists(seed)) GTEST_SKIP() << "no fuzz corpus";
   TStateSettings s = settings_;
-  ASSERT_EQ(LoadState(seed.string(), s), TStateLoad::Loaded);
+  fs::copy_file(seed, path_);
+  ASSERT_EQ(LoadState(path_, s), TStateLoad::Loaded);
   ASSERT_EQ(RecentBooks.Count(), 2);
   EXPECT_EQ(RecentBooks.At(0)->Bookmarks->Count(), 2);
   EXPECT_EQ(RecentBooks.At(0)->Bookmarks->At(1)->Name, "Бородино"_866);
+}
+
+// A state file of these records (directory, name, line), built by hand as
+// a crafted file would be.
+std::string CraftedState(const std::vector<std::tuple<std::string, std::string, int>>& records) {
+  TMemoryStream s;
+  s.PutString(kStateSignature);
+  s.PutString(std::string(kPaletteSize, '\x1E'));
+  s.PutString("*.КНГ");
+  s.PutString("");
+  s.WriteInt16(50);
+  for (int i = 0; i < 3; ++i) s.WriteUInt8(1);
+  s.WriteInt16(0);
+  s.WriteUInt16(kBookListType);
+  s.WriteInt16(static_cast<std::int16_t>(records.size()));
+  s.WriteInt16(static_cast<std::int16_t>(records.size()));
+  s.WriteInt16(5);
+  for (const auto& [dir, name, line] : records) {
+    s.WriteUInt16(kBookRecordType);
+    s.PutString(name);
+    s.PutString(dir);
+    s.PutString("");
+    s.WriteInt32(line);
+    s.WriteUInt16(0);
+  }
+  s.WriteUInt16(0);
+  return s.Data;
+}
+
+TEST_F(RobustStateTest, OfTwoRecordsOfOneBookTheFirstIsKept) {
+  std::ofstream(path_, std::ios::binary) << CraftedState({{"/d/", "A.TXT", 1},
+                                                          {"/d/", "B.TXT", 2},
+                                                          {"/d/", "A.TXT", 3},
+                                                          {"/e/", "A.TXT", 4},
+                                                          {"/d/", "A.TXT", 5}});
+  TStateSettings s = settings_;
+  ASSERT_EQ(LoadState(path_, s), TStateLoad::Loaded);
+  std::vector<std::pair<std::string, int>> books;
+  for (const auto& r : RecentBooks) books.emplace_back(r->Directory + r->FileName, r->TopLine);
+  EXPECT_EQ(books,
+            (std::vector<std::pair<std::string, int>>{{"/d/A.TXT", 1}, {"/d/B.TXT", 2}, {"/e/A.TXT", 4}}));
+}
+
+// More books than the largest limit, or a file no save of this program
+// comes near: damaged, so the list made at start-up stays, what came before
+// the list is used, and the first save keeps the file as the backup.
+TEST_F(RobustStateTest, TooManyBooksOrTooLargeAFileIsDamagedAndKeptAside) {
+  std::vector<std::tuple<std::string, std::string, int>> many;
+  for (int i = 0; i <= kMaxRecentBooks; ++i) many.emplace_back("/d/", "B" + std::to_string(i) + ".TXT", i);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    std::int64_t Size;  // the file is made this long (sparse) when larger than its bytes
+  };
+  const TCase cases[] = {
+      {"10,001 books", CraftedState(many), 0},
+      {"65 MB", CraftedState({{"/d/", "A.TXT", 1}}), kMaxStateFileSize + 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(dir_ / "KALIPSON.BAK");
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << c.Bytes;
+    if (c.Size > 0) fs::resize_file(path_, static_cast<std::uintmax_t>(c.Size));
+    const std::uintmax_t size = fs::file_size(path_);
+    RecentBooks = TBookList(50, 5);
+    TStateSettings s = settings_;
+    ASSERT_EQ(LoadState(path_, s), TStateLoad::Damaged);
+    EXPECT_EQ(s.BookMasks, "*.КНГ");
+    EXPECT_EQ(RecentBooks.Count(), 0);
+
+    RememberBook("WAR.TXT", "/books/", "", 7, nullptr);
+    ASSERT_TRUE(SaveState(path_, s));
+    EXPECT_EQ(fs::file_size(dir_ / "KALIPSON.BAK"), size);
+    RecentBooks = TBookList(50, 5);
+    TStateSettings back;
+    ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+    ASSERT_EQ(RecentBooks.Count(), 1);
+    EXPECT_EQ(RecentBooks.At(0)->FileName, "WAR.TXT");
+  }
+}
+
+// The largest list there may be still loads.
+TEST_F(RobustStateTest, TenThousandBooksAreNoDamage) {
+  std::vector<std::tuple<std::string, std::string, int>> books;
+  for (int i = 0; i < kMaxRecentBooks; ++i) books.emplace_back("/d/", "B" + std::to_string(i) + ".TXT", i);
+  std::ofstream(path_, std::ios::binary) << CraftedState(books);
+  TStateSettings s = settings_;
+  ASSERT_EQ(LoadState(path_, s), TStateLoad::Loaded);
+  EXPECT_EQ(RecentBooks.Count(), kMaxRecentBooks);
+}
+
+// Two real processes save at the same moment, again and again, while a
+// third keeps loading: every load finds a whole file, no save fails, and the
+// last file holds every book of both.
+TEST_F(RobustStateTest, TwoInstancesSavingAtOnceKeepEachOthersBooks) {
+  constexpr int kRounds = 100;
+  RecentLimit = 10000;
+  settings_.RecentLimit = 10000;
+  ASSERT_TRUE(SaveState(path_, settings_));
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] != 0) continue;
+    char go = 0;
+    if (::read(start[0], &go, 1) != 1) ::_exit(2);
+    for (int i = 0; i < kRounds; ++i) {
+      RecentBooks = TBookList(50, 5);
+      TStateSettings s = settings_;
+      if (LoadState(path_, s) != TStateLoad::Loaded) ::_exit(3);
+      RememberBook("W" + std::to_string(w) + "_" + std::to_string(i) + ".TXT", "/d/", "", i, nullptr);
+      if (!SaveState(path_, s)) ::_exit(4);
+    }
+    ::_exit(0);
+  }
+  ASSERT_EQ(::write(start[1], "gg", 2), 2);
+  int loads = 0;
+  int bad = 0;
+  int running = 2;
+  while (running > 0) {
+    TStateSettings s = settings_;
+    if (LoadState(path_, s) != TStateLoad::Loaded) ++bad;
+    ++loads;
+    // Room between the loads, so that the writers meet each other.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (pid_t& pid : writers) {
+      int status = 0;
+      if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer ended with " << status;
+        pid = 0;
+        --running;
+      }
+    }
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  EXPECT_EQ(bad, 0) << "of " << loads << " loads during the saves";
+
+  RecentBooks = TBookList(50, 5);
+  TStateSettings back;
+  ASSERT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  std::set<std::string> names;
+  for (const auto& r : RecentBooks) {
+    EXPECT_EQ(std::to_string(r->TopLine), r->FileName.substr(3, r->FileName.size() - 7));
+    names.insert(r->FileName);
+  }
+  EXPECT_EQ(names.size(), 2U * kRounds);
 }
 
 }  // namespace

@@ -70,13 +70,20 @@ bool THistoryBuffer::Load(std::string_view bytes) {
   if (bytes[0] != '\0') return false;
   std::size_t limit = std::min(bytes.size(), kCapacity);
   std::size_t p = 1;
+  bool dropped = false;
   while (p + kEntryHead <= limit && bytes[p] == '\0') {
     auto len = static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[p + 2]));
     if (p + kEntryHead + len > limit) break;
+    // Add never keeps an empty text, so a list would show one only from a
+    // damaged or crafted block.
+    if (len == 0) {
+      dropped = true;
+    } else {
+      block_.append(bytes.substr(p, kEntryHead + len));
+    }
     p += kEntryHead + len;
   }
-  block_.assign(bytes.substr(0, p));
-  return p == bytes.size();
+  return !dropped && p == bytes.size();
 }
 
 THistoryBuffer& HistoryBuffer() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/stream/stream.h"
@@ -20,6 +21,8 @@ class TBufStream : public TStream {
   // Writes what is buffered and closes the file; the stream's state tells
   // whether everything reached the file.
   void Close();
+  // Size of the open file in bytes, or -1.
+  std::int64_t FileSize() const { return file_.Size(); }
 
  protected:
   std::size_t DoRead(void* buf, std::size_t n) override;

@@ -24,6 +24,9 @@ class TCollection : public TStreamable {
   // Stream constructor. On a damaged form the stream is in error and the
   // collection holds the items read before the damage.
   explicit TCollection(TStream& s) { Load(s); }
+  // The same, with a stored count above maxCount taken as damage before any
+  // item is read.
+  TCollection(TStream& s, int maxCount) { Load(s, maxCount); }
   TCollection(TCollection&&) noexcept = default;
   TCollection& operator=(TCollection&&) noexcept = default;
 
@@ -74,7 +77,7 @@ class TCollection : public TStreamable {
   std::int16_t Delta = 0;  // growth step, as stored
 
  protected:
-  void Load(TStream& s);
+  void Load(TStream& s, int maxCount = INT16_MAX);
 
  private:
   void Grow() {
@@ -101,13 +104,13 @@ void TCollection<T>::Store(TStream& s) const {
 }
 
 template <class T>
-void TCollection<T>::Load(TStream& s) {
+void TCollection<T>::Load(TStream& s, int maxCount) {
   if constexpr (std::is_base_of_v<TStreamable, T>) {
     std::int16_t count = s.ReadInt16();
     std::int16_t limit = s.ReadInt16();
     Delta = s.ReadInt16();
     if (!s.Ok()) return;
-    if (count < 0) {
+    if (count < 0 || count > maxCount) {
       s.Error(stGetError);
       return;
     }

@@ -84,6 +84,11 @@ TEST(HistoryBuffer, DamagedBlocksAreTrimmedAtTheFirstBadEntry) {
        {},
        false},
       {"garbage after entries", good + "\x05zz", {"one"}, {"two"}, false},
+      {"empty texts dropped",
+       std::string(1, '\0') + Entry(101, "") + Entry(101, "one") + Entry(100, "") + Entry(100, "two"),
+       {"one"},
+       {"two"},
+       false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
