@@ -65,7 +65,8 @@ void TScrollBar::Draw() {
   if (Max > Min) b.MoveChar(ThumbPos(), Chars[3], MapColor(cThumb), 1);
   b.MoveChar(len - 1, Chars[1], MapColor(cArrows), 1);
   if (Vertical()) {
-    WriteBuf(0, 0, 1, std::min(Size.Y, TDrawBuffer::kMaxWidth), b.Cells());
+    b.Extend(Size.Y);
+    WriteBuf(0, 0, 1, std::min(Size.Y, b.Width()), b.Cells());
   } else {
     WriteLine(0, 0, Size.X, 1, b);
   }

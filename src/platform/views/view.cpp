@@ -159,6 +159,13 @@ void TView::WriteBuf(int x, int y, int w, int h, const TCell* cells) {
 
 void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& b) {
   w = std::min(w, TDrawBuffer::kMaxWidth);
+  if (w > b.Width()) {
+    // Cells the view never filled are written as blanks.
+    TDrawBuffer wide = b;
+    wide.Extend(w);
+    for (int row = 0; row < h; ++row) WriteRow(x, y + row, wide.Cells(), w);
+    return;
+  }
   for (int row = 0; row < h; ++row) WriteRow(x, y + row, b.Cells(), w);
 }
 

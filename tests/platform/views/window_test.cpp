@@ -126,6 +126,33 @@ TEST(Window, TitleShowsWholeWhenItFitsBesideTheIconAndTheNumber) {
   }
 }
 
+TEST(Window, FramesAndBarsDrawWholeOnAVeryLargeTerminal) {
+  // Wider and taller than any fixed line of cells would be.
+  const TPoint sizes[] = {{1100, 8}, {40, 1100}};
+  for (TPoint size : sizes) {
+    SCOPED_TRACE(size.X);
+    TMemoryTerminal term(size.X, size.Y);
+    TTestApp app(term);
+    auto* w = MakeWindow(app.DeskTop->GetExtent(), "Книга"_866, 1);
+    w->StandardScrollBar(sbVertical);
+    app.InsertWindow(w);
+    app.Flush();
+    const int right = size.X - 1;
+    const int bottom = size.Y - 2;  // the desktop ends above the status line
+    const auto glyph = [&](int x, int y) {
+      std::string g;
+      cp866::AppendUtf8(g, cp866::GlyphOf(term.Frame().At(x, y).Ch));
+      return g;
+    };
+    EXPECT_EQ(glyph(right, 1), "╗");
+    EXPECT_EQ(glyph(right - 2, 1), "1");
+    EXPECT_EQ(glyph(right - 3, 1), "═");
+    EXPECT_EQ(glyph(right, bottom), "╝");
+    EXPECT_EQ(glyph(right - 1, bottom), "═");
+    EXPECT_EQ(glyph(right, bottom - 1), "▼") << "the bar's last arrow";
+  }
+}
+
 TEST(Window, AltDigitSelectsTheWindowWithThatNumber) {
   TMemoryTerminal term(40, 12);
   TTestApp app(term);
