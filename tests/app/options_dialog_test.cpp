@@ -106,6 +106,39 @@ TEST_F(OptionsTest, LayoutAndTexts) {
   EXPECT_EQ(d->Current, d->BookMasksLine);
 }
 
+TEST_F(OptionsTest, ATerminalShrunkAndGrownAgainPutsTheDialogBackInItsPlace) {
+  // The 56 by 15 dialog at (12, 5) is pushed to the desktop's corner by a
+  // small terminal and goes back once there is room again.
+  struct TCase {
+    TPoint terminal;
+    TRect bounds;
+  };
+  const TCase cases[] = {
+      {{40, 12}, TRect(0, 0, 56, 15)},
+      {{80, 25}, TRect(12, 5, 68, 20)},
+      {{60, 18}, TRect(4, 1, 60, 16)},
+      {{100, 40}, TRect(12, 5, 68, 20)},
+  };
+  std::vector<TRect> seen;
+  std::size_t step = 0;
+  term.OnEmpty([&](TMemoryTerminal& t) {
+    if (step > 0 && app->DeskTop->Current != nullptr) seen.push_back(app->DeskTop->Current->GetBounds());
+    if (step < std::size(cases)) {
+      t.Resize(cases[step].terminal.X, cases[step].terminal.Y);
+    } else if (step == std::size(cases)) {
+      t.PushKey(kbEsc);
+    }
+    ++step;
+  });
+  EXPECT_EQ(Run(), cmCancel);
+  term.OnEmpty(nullptr);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].terminal.X);
+    EXPECT_EQ(seen[i], cases[i].bounds);
+  }
+}
+
 TEST_F(OptionsTest, StartsFromTheSettingsAndOkWithoutChangesKeepsThem) {
   dir.Write("BOOK.TXT", "Повесть о книге\r\n"_866);
   ScanDirectory(Scan());

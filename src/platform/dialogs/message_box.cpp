@@ -42,6 +42,8 @@ std::uint16_t MessageBox(std::string_view text, std::uint16_t options) {
   TRect r(0, 0, kWidth, height);
   r.Move((area.Width() - kWidth) / 2, (area.Height() - height) / 2);
   auto* dialog = new TDialog(r, titles[options & 0x3]);
+  // Centred again when the terminal changes size under it.
+  dialog->Options |= ofCentered;
   dialog->Insert(new TStaticText(TRect(3, 2, kWidth - 2, height - 3), text));
 
   std::vector<TButton*> buttons;

@@ -185,11 +185,7 @@ void TGroup::ChangeBounds(const TRect& bounds) {
   TPoint delta{bounds.Width() - before.Width(), bounds.Height() - before.Height()};
   SetBounds(bounds);
   if (delta.X != 0 || delta.Y != 0) {
-    for (TView* v : std::vector<TView*>(Children)) {
-      TRect r;
-      v->CalcBounds(r, delta);
-      v->ChangeBounds(r);
-    }
+    for (TView* v : std::vector<TView*>(Children)) v->FollowOwner(delta);
   }
   DrawView();
 }

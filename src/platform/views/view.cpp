@@ -49,6 +49,12 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) const {
   if (GrowMode & gfGrowHiY) bounds.B.Y += delta.Y;
 }
 
+void TView::FollowOwner(TPoint delta) {
+  TRect r;
+  CalcBounds(r, delta);
+  ChangeBounds(r);
+}
+
 TPoint TView::MakeGlobal(TPoint p) const {
   for (const TView* v = this; v != nullptr; v = v->Owner) p = p + v->Origin;
   return p;

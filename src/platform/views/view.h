@@ -101,6 +101,9 @@ class TView {
   virtual void ChangeBounds(const TRect& bounds);
   // New bounds for an owner that changed size by delta, by GrowMode.
   virtual void CalcBounds(TRect& bounds, TPoint delta) const;
+  // Takes the bounds CalcBounds gives for an owner that changed size by
+  // delta; the owner calls it for each of its views when it is resized.
+  virtual void FollowOwner(TPoint delta);
   TPoint MakeGlobal(TPoint p) const;
   TPoint MakeLocal(TPoint p) const;
   bool MouseInView(TPoint where) const;

@@ -111,19 +111,42 @@ void TWindow::SetState(std::uint16_t state, bool enable) {
   SetCommands(commands);
 }
 
+TRect TWindow::Home() const {
+  const TRect now = RequestedBounds();
+  return hasFitted_ && now == fitted_ ? home_ : now;
+}
+
+bool TWindow::CoversOwner(const TRect& bounds, TPoint delta) const {
+  if (Owner == nullptr) return false;
+  const TRect owner = Owner->RequestedBounds();
+  return bounds.A == TPoint{} && bounds.B == TPoint{owner.Width(), owner.Height()} - delta;
+}
+
 void TWindow::CalcBounds(TRect& bounds, TPoint delta) const {
-  bounds = RequestedBounds();
+  bounds = Home();
   if (Owner == nullptr) return;
   TRect owner = Owner->RequestedBounds();
   TPoint now{owner.Width(), owner.Height()};
   // A window over the owner's whole extent goes on covering it; others keep
-  // their size and move back inside the owner as far as they can.
-  if (bounds.A == TPoint{} && bounds.B == now - delta) {
+  // their size and move back inside the owner as far as they can, from the
+  // place they asked for, so that a terminal shrunk and grown again puts
+  // them back where they were.
+  if (CoversOwner(bounds, delta)) {
     bounds.B = now;
     return;
   }
-  if (Options & ofCenterX) bounds.Move((now.X - Size.X) / 2 - bounds.A.X, 0);
-  if (Options & ofCenterY) bounds.Move(0, (now.Y - Size.Y) / 2 - bounds.A.Y);
+  if (Options & ofCenterX) bounds.Move((now.X - bounds.Width()) / 2 - bounds.A.X, 0);
+  if (Options & ofCenterY) bounds.Move(0, (now.Y - bounds.Height()) / 2 - bounds.A.Y);
   bounds.Move(-std::min(std::max(bounds.B.X - now.X, 0), std::max(bounds.A.X, 0)), 0);
   bounds.Move(0, -std::min(std::max(bounds.B.Y - now.Y, 0), std::max(bounds.A.Y, 0)));
+}
+
+void TWindow::FollowOwner(TPoint delta) {
+  const TRect home = Home();
+  const bool covers = CoversOwner(home, delta);
+  TView::FollowOwner(delta);
+  fitted_ = RequestedBounds();
+  hasFitted_ = true;
+  // A covering window asks for the owner's extent, whatever its size now.
+  home_ = covers ? fitted_ : home;
 }

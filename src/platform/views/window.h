@@ -57,8 +57,11 @@ class TWindow : public TGroup {
   const TPalette* GetPalette() const override;
   void HandleEvent(TEvent& event) override;
   void SetState(std::uint16_t state, bool enable) override;
-  // Follows a resized owner: covering it when it covered it before.
+  // Follows a resized owner: covering it when it covered it before, else
+  // keeping its size at the place it asked for, moved only as far as it
+  // must to stay inside; a centred window is centred again.
   void CalcBounds(TRect& bounds, TPoint delta) const override;
+  void FollowOwner(TPoint delta) override;
 
   std::uint8_t Flags = wfMove | wfGrow | wfClose | wfZoom;
   std::string Title;
@@ -70,4 +73,15 @@ class TWindow : public TGroup {
   // Inserts the frame; derived constructors that replace InitFrame call it
   // again themselves (a constructor does not reach derived overrides).
   void InsertFrame();
+
+ private:
+  // Where the window asked to stand: the bounds it was given, not the ones
+  // a smaller owner pushed it to. Bounds set since the last fit count as a
+  // new request.
+  TRect Home() const;
+  bool CoversOwner(const TRect& bounds, TPoint delta) const;
+
+  TRect home_;
+  TRect fitted_;  // what the last resize of the owner gave
+  bool hasFitted_ = false;
 };

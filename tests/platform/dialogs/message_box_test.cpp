@@ -73,6 +73,39 @@ TEST_F(MessageBoxTest, TextIsShownLiterallyAndCentredBoxWraps) {
   EXPECT_EQ(ShownCells(23, 10, 12), "100% и %d %s");
 }
 
+TEST_F(MessageBoxTest, TheBoxIsCentredAgainWhenTheTerminalChangesSize) {
+  // The 40 by 9 box, centred on the desktop (screen rows 1 to height - 2).
+  struct TCase {
+    TPoint terminal;
+    TPoint corner;  // screen cell of the box's top left corner
+  };
+  const TCase cases[] = {{{50, 12}, {5, 1}}, {{80, 25}, {20, 8}}, {{60, 20}, {10, 5}}};
+  std::vector<TPoint> corners;
+  std::size_t step = 0;
+  term.OnEmpty([&](TMemoryTerminal& t) {
+    if (step > 0) {
+      TPoint found{-1, -1};
+      for (int y = 0; y < app.Screen.Height() && found.X < 0; ++y)
+        for (int x = 0; x < app.Screen.Width() && found.X < 0; ++x)
+          if (app.Screen.At(x, y).Ch == cp866::Byte(U'╔')) found = {x, y};
+      corners.push_back(found);
+    }
+    if (step < std::size(cases)) {
+      t.Resize(cases[step].terminal.X, cases[step].terminal.Y);
+    } else if (step == std::size(cases)) {
+      t.PushKey(kbEnter);
+    }
+    ++step;
+  });
+  EXPECT_EQ(MessageBox("text", mfInformation | mfOKButton), cmOK);
+  term.OnEmpty(nullptr);
+  ASSERT_EQ(corners.size(), std::size(cases));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    SCOPED_TRACE(cases[i].terminal.X);
+    EXPECT_EQ(corners[i], cases[i].corner);
+  }
+}
+
 TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
   std::string text;
   for (int i = 0; i < 12; ++i) text += "word" + std::to_string(i) + "xxxxxxxxxxxxxxxxxxxxxxxxx ";

@@ -395,10 +395,14 @@ TEST(Window, WindowOverTheDesktopFollowsResizesWithoutDrift) {
     if (desk.Y >= 3) {
       EXPECT_EQ(bar->GetBounds(), TRect(big->Size.X - 1, 1, big->Size.X, big->Size.Y - 1));
     }
-    // The small one keeps its size and stays inside when it can.
+    // The small one keeps its size and stays inside when it can, and
+    // returns to the place it asked for once there is room again.
     EXPECT_EQ(small->Size, (TPoint{20, 6}));
     if (desk.X >= 20) {
       EXPECT_LE(small->GetBounds().B.X, desk.X);
+    }
+    if (desk.X >= 70 && desk.Y >= 16) {
+      EXPECT_EQ(small->GetBounds(), TRect(50, 10, 70, 16)) << s.X;
     }
   }
   app.Flush();
