@@ -16,6 +16,8 @@
 #include "bookmarks/bookmark_commands.h"
 #include "commands/program_commands.h"
 #include "library/select_dialogs.h"
+#include "library/state_file.h"
+#include "platform/help/help_file.h"
 #include "platform/help/help_window.h"
 #include "platform/sys/scratch_dir.h"
 #include "settings_fixture.h"
@@ -206,6 +208,20 @@ TEST_F(HelpTest, ABookDirectoryWithoutHelpUsesTheInstalledOne) {
   app->InstalledHelp = installed.Dir() + "NOPE.HLP";
   EXPECT_TRUE(ContextsShown([&] { app->Run(); }).empty()) << "neither file: F1 does nothing";
   EXPECT_FALSE(HelpShowing);
+}
+
+TEST_F(HelpTest, TheStateFileTopicTellsWhatAForeignFileLeadsTo) {
+  // A foreign file leaves the masks empty: the user meets the empty-listing
+  // warning at start and must know why, and where the old file went.
+  const THelpFile file = THelpFile::FromBytes(helpFile);
+  const THelpTopic* topic = file.GetTopic(203);
+  ASSERT_NE(topic, nullptr);
+  std::string text;
+  for (const THelpParagraph& p : topic->Paragraphs) text += p.Text + "\n";
+  const std::string_view expected[] = {"В директории нет файлов, удовлетворяющих маскам"_866,
+                                       kStateBackupName, "F9"};
+  for (const std::string_view said : expected)
+    EXPECT_NE(text.find(said), std::string::npos) << cp866::ToUtf8(said) << "\n" << cp866::ToUtf8(text);
 }
 
 TEST(InstalledHelpFile, LiesInTheShareDirectoryBesideBin) {
