@@ -116,6 +116,11 @@ const std::string& TBench::Book(const std::string& kind) {
   } else if (kind == "64m_oneline") {
     block = Text(kMb, " ", rnd);
     times = 64;
+  } else if (kind == "1m_utf8" || kind == "1g_utf8") {
+    // Unix text in UTF-8, as books on a Linux disk are.
+    block = cp866::ToUtf8(Text(4 * kMb, "\n", rnd));
+    times = kind == "1m_utf8" ? 1 : (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
+    if (kind == "1m_utf8") block.resize(kMb);
   } else if (kind == "64m_cr" || kind == "64m_lf") {
     block = Text(kMb, kind == "64m_cr" ? "\r" : "\n", rnd);
     times = 64;

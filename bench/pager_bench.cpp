@@ -1,5 +1,6 @@
-// The pager: opening (the counting pass) against `wc -l` on the same book,
-// jumps (End, Home, a middle line, a bookmark) and peak memory.
+// The pager: opening (the counting pass) against `wc -l` on the same book
+// (also a UTF-8 Unix text), jumps (End, Home, a middle line, a bookmark) and
+// peak memory.
 #include <algorithm>
 #include <string>
 
@@ -27,7 +28,7 @@ double TimeFetch(TPager& pager, std::int32_t line) {
 }
 
 void RunPager(TBench& bench) {
-  const char* kinds[] = {"1m", "64m", "1g", "64m_empty", "64m_oneline", "64m_cr", "64m_lf"};
+  const char* kinds[] = {"1m", "64m", "1g", "64m_empty", "64m_oneline", "64m_cr", "64m_lf", "1g_utf8"};
   for (const std::string kind : kinds) {
     const std::string& path = bench.Book(kind);
     const TBookName name = Split(path);

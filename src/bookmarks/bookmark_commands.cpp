@@ -110,7 +110,7 @@ void ShowBookmarkList(TBookmarkTarget& view) {
 const TBookmark* CurrentBookmark(const TBookmarkTarget& view) {
   // 64-bit bounds: a page at the end of a huge book must not wrap around.
   const std::int64_t top = view.TopLine();
-  const std::int64_t last = top + view.PageRows() - 1;
+  const std::int64_t last = view.LastShownLine();
   for (const auto& mark : view.Bookmarks())
     if (mark && mark->Line >= top && mark->Line <= last) return mark.get();
   return nullptr;

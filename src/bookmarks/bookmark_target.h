@@ -22,6 +22,9 @@ class TBookmarkTarget {
   virtual int PageRows() const = 0;
   // The greatest top line the view allows.
   virtual std::int32_t MaxTop() const = 0;
+  // The last book line with a row on the page (a view that wraps long lines
+  // may show fewer lines than rows).
+  virtual std::int64_t LastShownLine() const { return std::int64_t{TopLine()} + PageRows() - 1; }
   // Columns (X) and rows (Y) of the view now.
   virtual TPoint ViewSize() const = 0;
   // Scrolls to line (0..MaxTop) and redraws; no history entry.

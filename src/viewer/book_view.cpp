@@ -17,8 +17,12 @@
 namespace {
 // Widest line kept: the pager cuts longer ones.
 constexpr int kLimitColumns = TPager::kMaxLineText;
-// The key of KALIPSON.EXT that keeps the encoding chosen with Ctrl-E.
+// Wrapped, a line shows whole up to this many characters.
+constexpr int kWrapChars = 32000;
+// The keys of KALIPSON.EXT that keep the encoding chosen with Ctrl-E and the
+// wrap mode chosen with Ctrl-W.
 constexpr std::string_view kEncodingKey = "encoding";
+constexpr std::string_view kWrapKey = "wrap";
 }  // namespace
 
 TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,
@@ -38,7 +42,12 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
     // The encoding a user chose for this book in an earlier run.
     if (auto chosen = BookExtras.Get(Directory(), FileName(), kEncodingKey))
       encoding_ = enc::EncodingFromName(*chosen).value_or(encoding_);
+    // The lines of a DOS book were cut for a screen that does not wrap;
+    // those of any other book were written for one that does.
+    wrap_ = encoding_ != enc::TEncoding::Cp866 || Pager.UnixText();
+    if (auto chosen = BookExtras.Get(Directory(), FileName(), kWrapKey)) wrap_ = *chosen == "on";
     ApplyLineLimit();
+    UpdateLimit();
   }
 }
 
@@ -46,15 +55,17 @@ TLineForm TBookView::LineForm() const {
   TLineForm form;
   form.Encoding = encoding_;
   form.ExpandTabs = Pager.UnixText();
-  form.MaxChars = kLimitColumns;
+  form.MaxChars = wrap_ ? kWrapChars : kLimitColumns;
   return form;
 }
 
 // A character may take up to four bytes in UTF-8, and the byte-order mark
-// three more: the pager keeps enough bytes of each line for 255 characters.
+// three more: the pager keeps enough bytes of each line for the characters
+// shown (the whole line, to 32,000 characters, when wrapping).
 void TBookView::ApplyLineLimit() {
   const int perChar = encoding_ == enc::TEncoding::Utf8 ? 4 : 1;
-  Pager.SetLineLimit(kLimitColumns * perChar + static_cast<int>(Pager.ByteOrderMark()));
+  const int chars = wrap_ ? kWrapChars : kLimitColumns;
+  Pager.SetLineLimit(chars * perChar + static_cast<int>(Pager.ByteOrderMark()));
 }
 
 void TBookView::ShapeBookLine(std::int32_t line, std::string_view raw, TShownLine& out) const {
@@ -66,6 +77,7 @@ void TBookView::SetEncoding(enc::TEncoding encoding) {
   if (encoding == encoding_) return;
   encoding_ = encoding;
   ApplyLineLimit();
+  UpdateLimit();
   DrawView();
   if (modeListener_) modeListener_();
 }
@@ -130,6 +142,10 @@ void TBookView::FetchRows() {
 }
 
 void TBookView::Draw() {
+  if (wrap_) {
+    DrawWrapped();
+    return;
+  }
   const int rows = std::max(Size.Y, 0);
   const int width = std::min(std::max(Size.X, 0), TDrawBuffer::kMaxWidth);
   const std::int32_t top = TopLine();
@@ -167,6 +183,12 @@ void TBookView::Draw() {
 }
 
 void TBookView::ScrollQuiet(std::int32_t line) {
+  if (wrap_) {
+    // A line's first row on top, or the end when that would show less.
+    const TRowPos end = EndPos();
+    SetPos(line > end.Line ? end : TRowPos{line, 0});
+    return;
+  }
   ++DrawLock;
   ScrollTo(0, line);
   --DrawLock;
@@ -181,22 +203,37 @@ void TBookView::MoveAndDraw(std::int32_t line) {
 void TBookView::ScrollToLine(std::int32_t line) { MoveAndDraw(line); }
 
 void TBookView::StepUp(int step) {
+  if (wrap_) {
+    SetPos(StepRows(TopPos(), -std::int64_t{step}));
+    return;
+  }
   const std::int64_t line = std::int64_t{TopLine()} - step;
   ScrollQuiet(line < 0 ? 0 : static_cast<std::int32_t>(line));
 }
 
 void TBookView::StepDown(int step) {
+  if (wrap_) {
+    SetPos(StepRows(TopPos(), step));
+    return;
+  }
   const std::int64_t line = std::int64_t{TopLine()} + step;
   ScrollQuiet(line < MaxTop() ? static_cast<std::int32_t>(line) : MaxTop());
 }
 
 void TBookView::GoTop() {
-  if (TopLine() == 0) return;
+  if (TopLine() == 0 && TopRow() == 0) return;
   PushHistory(TopLine());
   ScrollQuiet(0);
 }
 
 void TBookView::GoBottom() {
+  if (wrap_) {
+    const TRowPos end = EndPos();
+    if (TopLine() == end.Line && TopRow() == end.Row) return;
+    PushHistory(TopLine());
+    SetPos(end);
+    return;
+  }
   if (TopLine() == MaxTop()) return;
   PushHistory(TopLine());
   ScrollQuiet(MaxTop());
@@ -221,6 +258,7 @@ void TBookView::ShowMatch(std::int32_t line, int offset, int length) {
   MatchPos = offset + 1;
   MatchLen = length;
   ScrollQuiet(std::min(line, MaxTop()));
+  if (wrap_) ShowMatchRow(line, offset, length);
   DrawFlag = false;
   DrawView();
   FoundLine = -1;
@@ -326,6 +364,11 @@ void TBookView::HandleEvent(TEvent& event) {
         case kbCtrlE:
           ClearEvent(event);
           CycleEncoding();
+          UpdateCommands();
+          return;
+        case kbCtrlW:
+          ClearEvent(event);
+          ToggleWrap();
           UpdateCommands();
           return;
         default:

@@ -20,6 +20,7 @@
 #include "platform/views/scroller.h"
 #include "viewer/pager.h"
 #include "viewer/position_history.h"
+#include "viewer/row_wrap.h"
 #include "viewer/shown_line.h"
 
 class TBookView : public TScroller, public TBookmarkTarget {
@@ -37,6 +38,7 @@ class TBookView : public TScroller, public TBookmarkTarget {
   const TPalette* GetPalette() const override;
   void HandleEvent(TEvent& event) override;
   void SetState(std::uint16_t state, bool enable) override;
+  void ChangeBounds(const TRect& bounds) override;
   // False for cmValid when the book could not be opened or memory was short.
   bool Valid(std::uint16_t command) override;
 
@@ -80,6 +82,23 @@ class TBookView : public TScroller, public TBookmarkTarget {
   // Called when the encoding changed (the window updates its frame).
   void SetModeListener(std::function<void()> listener) { modeListener_ = std::move(listener); }
 
+  // Wrapping: a line longer than the view takes as many rows as it needs.
+  // The position is still a book line (TopLine) with the row of it that is
+  // on the first screen row (TopRow). Ctrl-W switches it for the book; a
+  // CP866 book with CR breaks starts without, every other book with.
+  struct TRowPos {
+    std::int32_t Line = 0;
+    int Row = 0;
+  };
+  bool Wrapped() const { return wrap_; }
+  void SetWrap(bool on);
+  void ToggleWrap();
+  int TopRow() const { return TopLine() == rowLine_ ? topRow_ : 0; }
+  // The rows book line `line` takes at the view's width.
+  int RowsOf(std::int32_t line);
+  // Wrapped, the position whose page ends with the book's last row.
+  TRowPos EndPos();
+
   void PushHistory(std::int32_t line) { History.Push(line); }
   std::int32_t PopHistory() { return History.Pop(); }
   bool HistoryEmpty() const { return History.Empty(); }
@@ -96,6 +115,7 @@ class TBookView : public TScroller, public TBookmarkTarget {
   std::int32_t TopLine() const override { return Delta.Y; }
   int PageRows() const override { return PageRowsAtStart; }
   std::int32_t MaxTop() const override;
+  std::int64_t LastShownLine() const override;
   TPoint ViewSize() const override { return Size; }
   void ScrollToLine(std::int32_t line) override;
   void Redraw() override { DrawView(); }
@@ -129,9 +149,26 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void PushFoundHistory(std::int32_t line);
 
   void ApplyLineLimit();
+  void UpdateLimit();
+  void DrawWrapped();
+  void SetPos(TRowPos pos);
+  TRowPos TopPos() const { return {TopLine(), TopRow()}; }
+  // `pos` moved by `rows` rows (up when negative), within the book.
+  TRowPos StepRows(TRowPos pos, std::int64_t rows);
+  void NoteLastShown();
+  void ShowMatchRow(std::int32_t line, int offset, int length);
 
   enc::TEncoding encoding_ = enc::TEncoding::Cp866;
   std::function<void()> modeListener_;
+  bool wrap_ = false;
+  int topRow_ = 0;
+  std::int32_t rowLine_ = 0;  // the line topRow_ is a row of; another top line starts at its row 0
+  std::int64_t lastShown_ = 0;
+  int endWidth_ = -1;  // the width EndPos was found for; -1 none
+  int endHeight_ = -1;
+  TRowPos end_;
+  std::vector<TRowSpan> spans_;
+  TShownLine shaped_;
   bool remember_ = false;
   std::string description_;
   TView* lineIndicator_ = nullptr;

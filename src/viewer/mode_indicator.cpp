@@ -7,9 +7,16 @@ TModeIndicator::TModeIndicator(const TRect& bounds) : TView(bounds) {
   GrowMode = gfGrowLoX | gfGrowHiX | gfGrowLoY | gfGrowHiY;
 }
 
+// The wrap mark is an arrow that turns down and back, as a line does when
+// it goes on in the next row: the PC glyphs of bytes 11h and D9h, "◄┘".
 std::string TModeIndicator::Text() const {
-  if (View == nullptr || View->Encoding() == enc::TEncoding::Cp866) return {};
-  return " " + std::string(enc::EncodingName(View->Encoding())) + " ";
+  if (View == nullptr) return {};
+  std::string text;
+  if (View->Encoding() != enc::TEncoding::Cp866)
+    text = " " + std::string(enc::EncodingName(View->Encoding()));
+  if (View->Wrapped()) text += " \x11\xD9";
+  if (!text.empty()) text += ' ';
+  return text;
 }
 
 void TModeIndicator::Fit(int right) {

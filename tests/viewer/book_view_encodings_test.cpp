@@ -51,6 +51,8 @@ TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
             EXPECT_EQ(w->View->FoundEncoding(), page.encoding);
           }
           w->View->SetEncoding(page.encoding);
+          EXPECT_EQ(w->View->Wrapped(), page.encoding != TEncoding::Cp866 || unix) << "the default wrap mode";
+          w->View->SetWrap(false);
           const std::string tab = !tabs ? "" : unix ? "      " : "○";
           const std::string shown = "ab" + tab + "Жук";
           if (b.brk != nullptr) {
@@ -97,6 +99,7 @@ TEST_F(BookEncodingsTest, ALineShowsItsFirst255CharactersWhateverTheirBytes) {
   TBookWindow* w = Open("U.TXT", line + "\nдальше\n");
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
+  w->View->SetWrap(false);
   std::vector<std::string> rows;
   w->View->Pager.FetchLines(0, rows);
   TShownLine shown;
@@ -112,6 +115,7 @@ TEST_F(BookEncodingsTest, CtrlECyclesTheEncodingAndKeepsTheTopLine) {
   TBookWindow* w = Open("C.TXT", book, 40);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
+  w->View->SetWrap(false);
   const TEncoding cycle[] = {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8,
                              TEncoding::Cp866};
   for (TEncoding e : cycle) {
