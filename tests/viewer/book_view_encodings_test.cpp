@@ -50,8 +50,9 @@ TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
           if (page.encoding == TEncoding::Utf8 || page.encoding == TEncoding::Cp866) {
             EXPECT_EQ(w->View->FoundEncoding(), page.encoding);
           }
+          EXPECT_EQ(w->View->Wrapped(), w->View->FoundEncoding() != TEncoding::Cp866 || unix)
+              << "the default wrap mode";
           w->View->SetEncoding(page.encoding);
-          EXPECT_EQ(w->View->Wrapped(), page.encoding != TEncoding::Cp866 || unix) << "the default wrap mode";
           w->View->SetWrap(false);
           const std::string tab = !tabs ? "" : unix ? "      " : "○";
           const std::string shown = "ab" + tab + "Жук";
