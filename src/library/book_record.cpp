@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "library/load_budget.h"
 #include "util/file_names.h"
 #include "util/text.h"
 
@@ -24,6 +25,7 @@ TBookRecord::TBookRecord(TStream& s)
   // A stored 0 means no list; the record still gets one of its own.
   std::unique_ptr<TBookmarkList> list = ReadObjectAs<TBookmarkList>(s);
   Bookmarks = list ? TBookmarkListPtr(std::move(list)) : std::make_shared<TBookmarkList>();
+  if (!WithinLoadBudget()) s.Error(stGetError);
   Exists = s.Ok() && FileExists(Directory + FileName);
 }
 

@@ -5,6 +5,7 @@
 
 #include "library/book_extras.h"
 #include "library/book_lists.h"
+#include "library/load_budget.h"
 #include "library/recent_changes.h"
 #include "platform/stream/buf_stream.h"
 #include "platform/sys/file.h"
@@ -87,7 +88,11 @@ TStateLoad ReadState(std::string_view path, TStateSettings& settings, std::uniqu
   SetFirstRunDefaults(loaded);
   // No file this program writes comes near this size: its books are not
   // read at all, so that a crafted file cannot fill the memory.
-  const bool withBooks = s.FileSize() <= kMaxStateFileSize;
+  const std::int64_t size = s.FileSize();
+  const bool withBooks = size <= kMaxStateFileSize;
+  // Within the size limit, a file whose records cost many times their bytes
+  // in memory is damaged too.
+  TLoadBudget budget(kLoadBudgetPerByte * size + kLoadBudgetBase);
   bool whole = ReadSettings(s, loaded, books, withBooks);
   settings = std::move(loaded);
   return whole ? TStateLoad::Loaded : TStateLoad::Damaged;

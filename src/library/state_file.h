@@ -20,6 +20,10 @@ inline constexpr std::string_view kStateLockName = "KALIPSON.LCK";
 inline constexpr std::string_view kStateBackupName = "KALIPSON.BAK";
 // A state file larger than this is damaged: its books are not read.
 inline constexpr std::int64_t kMaxStateFileSize = 64LL * 1024 * 1024;
+// A load holds at most this many bytes of memory per byte of the file (and a
+// fixed allowance, library/load_budget.h); a file that would need more is
+// damaged where the list begins.
+inline constexpr std::int64_t kLoadBudgetPerByte = 4;
 inline constexpr std::string_view kStateSignature = "KALIPSON v3.0";
 inline constexpr std::size_t kPaletteSize = 135;
 inline constexpr std::size_t kHistorySize = 1024;
@@ -58,8 +62,10 @@ std::string StateLockName(std::string_view statePath);
 // - the palette, masks, flags and counts read in full; masks and flags the
 //   file never reached get the first-run defaults, so a cut file never
 //   leaves the listing empty;
-// - a file larger than kMaxStateFileSize, or a stored list of more than
-//   kMaxRecentBooks records, is damaged where the list begins;
+// - a file larger than kMaxStateFileSize, a stored list of more than
+//   kMaxRecentBooks records, or one that would hold more memory than
+//   kLoadBudgetPerByte times the file's size, is damaged where the list
+//   begins;
 // - of several records of one book only the first is kept;
 // - a stored palette shorter than 135 entries replaces only its first ones,
 //   a longer one is cut to 135;

@@ -339,6 +339,40 @@ TEST_F(RobustStateTest, TooManyBooksOrTooLargeAFileIsDamagedAndKeptAside) {
   }
 }
 
+// Bookmarks of one letter cost some eight times their bytes in memory: a
+// file of them is damaged, while a file of the same size with ordinary names
+// loads whole.
+TEST_F(RobustStateTest, AFileThatWouldFillTheMemoryIsDamaged) {
+  struct TCase {
+    const char* Name;
+    int Bookmarks;
+    std::size_t NameLength;
+    TStateLoad Expected;
+  };
+  const TCase cases[] = {
+      {"one-letter names", 1000, 1, TStateLoad::Damaged},
+      {"ordinary names", 220, 30, TStateLoad::Loaded},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RecentBooks = TBookList(50, 5);
+    for (int b = 0; b < 1000; ++b) {
+      auto marks = std::make_shared<TBookmarkList>();
+      for (int m = 0; m < c.Bookmarks; ++m)
+        marks->Insert(std::make_unique<TBookmark>(m, std::string(c.NameLength, 'a')));
+      RecentBooks.Insert(
+          std::make_unique<TBookRecord>("B" + std::to_string(b) + ".TXT", "/d/", "", b, marks));
+    }
+    fs::remove(path_);
+    ASSERT_TRUE(SaveState(path_, settings_));
+    ASSERT_GT(fs::file_size(path_), 7U << 20);
+    RecentBooks = TBookList(50, 5);
+    TStateSettings s = settings_;
+    EXPECT_EQ(LoadState(path_, s), c.Expected);
+    EXPECT_EQ(RecentBooks.Count(), c.Expected == TStateLoad::Loaded ? 1000 : 0);
+  }
+}
+
 // The largest list there may be still loads.
 TEST_F(RobustStateTest, TenThousandBooksAreNoDamage) {
   std::vector<std::tuple<std::string, std::string, int>> books;
