@@ -121,6 +121,17 @@ const std::string& TBench::Book(const std::string& kind) {
     block = cp866::ToUtf8(Text(4 * kMb, "\n", rnd));
     times = kind == "1m_utf8" ? 1 : (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
     if (kind == "1m_utf8") block.resize(kMb);
+  } else if (kind == "1g_para") {
+    // One paragraph a line, 1000 characters each, UTF-8 Unix text.
+    std::string lines;
+    while (lines.size() < 4 * kMb) {
+      std::string line = Text(2000, " ", rnd).substr(0, 1000);
+      for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+      lines += line + "\n";
+    }
+    block = cp866::ToUtf8(lines);
+    times = (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
   } else if (kind == "64m_cr" || kind == "64m_lf") {
     block = Text(kMb, kind == "64m_cr" ? "\r" : "\n", rnd);
     times = 64;
