@@ -22,6 +22,26 @@ void AppendStarts(std::vector<std::uint32_t>* starts, std::size_t from, std::siz
   for (std::size_t i = from; i < to; ++i) starts->push_back(static_cast<std::uint32_t>(i));
 }
 
+// Й, ё and Ё written decomposed (и or е followed by a combining breve or
+// diaeresis, as some systems store them) show as the letters CP866 has;
+// other combining marks show as nothing.
+void Compose(char& letter, char32_t mark) {
+  struct TPair {
+    char32_t Mark;
+    std::uint8_t Base;
+    std::uint8_t Composed;
+  };
+  static constexpr TPair kPairs[] = {
+      {0x0306, cp866::Byte(U'и'), cp866::Byte(U'й')},
+      {0x0306, cp866::Byte(U'И'), cp866::Byte(U'Й')},
+      {0x0308, cp866::Byte(U'е'), cp866::Byte(U'ё')},
+      {0x0308, cp866::Byte(U'Е'), cp866::Byte(U'Ё')},
+  };
+  for (const TPair& pair : kPairs)
+    if (pair.Mark == mark && pair.Base == static_cast<std::uint8_t>(letter))
+      letter = static_cast<char>(pair.Composed);
+}
+
 // The decoder writes into room made for the longest result, three cells per
 // byte ("..." for the three bytes of …, "(c)" for the two of ©).
 constexpr std::size_t kMostCellsPerByte = 3;
@@ -31,7 +51,8 @@ void DecodeUtf8(std::string_view bytes, std::string& out, std::vector<std::uint3
   const std::size_t n = bytes.size();
   const std::size_t before = out.size();
   out.resize(before + n * kMostCellsPerByte);
-  char* o = out.data() + before;
+  char* const first = out.data() + before;
+  char* o = first;
   if (starts != nullptr) starts->reserve(starts->size() + n);
   const auto& twoByte = TwoByteTexts();
   auto put = [&](const TCp866Text& t, std::size_t source) {
@@ -59,10 +80,13 @@ void DecodeUtf8(std::string_view bytes, std::string& out, std::vector<std::uint3
     }
     // Cyrillic takes two bytes: the common case goes straight to the table.
     if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-      const TCp866Text& t = twoByte[((b0 & 0x1FU) << 6) | (p[i + 1] & 0x3FU)];
+      const char32_t c = ((b0 & 0x1FU) << 6) | (p[i + 1] & 0x3FU);
+      const TCp866Text& t = twoByte[c];
       if (t.Size == 1) {
         *o++ = t.Bytes[0];
         if (starts != nullptr) starts->push_back(static_cast<std::uint32_t>(i));
+      } else if (t.Size == 0 && o > first) {
+        Compose(o[-1], c);
       } else {
         put(t, i);
       }

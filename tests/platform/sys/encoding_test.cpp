@@ -82,6 +82,8 @@ TEST(Encoding, EachEncodingShowsAsCp866Cells) {
       {TEncoding::Utf8, "€5 ©", "EUR5 (c)"},
       // Invisible characters give nothing: soft hyphen, zero width, stress mark.
       {TEncoding::Utf8, "пере\u00ADнос\u200B зa\u0301мок\uFEFF", "перенос зaмок"_866},
+      // Decomposed й, ё and Ё are the letters; other marks give nothing.
+      {TEncoding::Utf8, "И\u0306о\u0306 дои\u0306 е\u0308лка Е\u0308\u0308", "Йо дой ёлка Ё"_866},
       // What the screen shows only as control glyphs, except tab, LF and CR.
       {TEncoding::Utf8, "•§¶→▲", "\x07\x15\x14\x1A\x1E"},
       {TEncoding::Utf8, "○◙♪", "???"},
@@ -130,6 +132,8 @@ TEST(Encoding, DecodingAppendsAndTellsWhereEachCellComesFrom) {
       {TEncoding::Utf8, "", {}},
       // The ASCII fast path and the characters after it.
       {TEncoding::Utf8, "0123456789я", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // A mark that makes й keeps the cell of the и.
+      {TEncoding::Utf8, "и\u0306a", {0, 4}},
   };
   for (const auto& c : cases) {
     std::string shown;
