@@ -43,8 +43,8 @@ std::size_t ByteOrderMarkLength(std::string_view head, TEncoding encoding);
 // LF and CR, which would act as those bytes. — – and the other dashes give
 // '-', quotes « » „ “ ” give '"', ’ ‘ give '\'', … gives "...", no-break and
 // other spaces give a blank, soft hyphens, zero-width characters and
-// combining accents give nothing (but и, е and Е with a combining breve or
-// diaeresis are й, ё and Ё), anything else '?'.
+// combining accents give nothing (but и, И, е and Е with a combining breve or
+// diaeresis are й, Й, ё and Ё), anything else '?'.
 void DecodeToCp866(TEncoding encoding, std::string_view bytes, std::string& out,
                    std::vector<std::uint32_t>* starts = nullptr);
 
