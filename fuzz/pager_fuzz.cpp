@@ -1,8 +1,9 @@
 // Any bytes as a book, read through a small window in any order of jumps
 // and slides: every line the pager gives equals the line of a plain split
 // of the whole file (CR ends a line, an LF right after it belongs to the
-// break, a lone LF is a character, a final break opens no line, texts cut to
-// 255 bytes). A book that shrinks while open must not crash the pager.
+// break, a lone LF is a character; a book without any CR but with an LF
+// breaks at each LF; a final break opens no line, texts cut to 255 bytes).
+// A book that shrinks while open must not crash the pager.
 //
 // Input: window, page rows, flags, operation count, 3 bytes per operation,
 // then the book's bytes (repeated to reach several windows). Flags: 1 on
@@ -22,17 +23,19 @@
 namespace {
 
 std::vector<std::string> NaiveLines(std::string_view text) {
+  const bool unix = text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos;
+  const char brk = unix ? '\n' : '\r';
   std::vector<std::string> lines;
   std::size_t start = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != '\r') {
+    if (text[i] != brk) {
       ++i;
       continue;
     }
     lines.emplace_back(text.substr(start, std::min<std::size_t>(i - start, 255)));
     ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
+    if (!unix && i < text.size() && text[i] == '\n') ++i;
     start = i;
   }
   if (start < text.size() || lines.empty())
