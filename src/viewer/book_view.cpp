@@ -245,7 +245,7 @@ bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive)
   const bool found =
       from < TotalLines() && ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit);
   if (found) {
-    ShowMatch(hit.Line, hit.Pos - 1, static_cast<int>(text.size()));
+    ShowMatch(hit.Line, hit.Pos - 1, hit.Len);
   } else {
     DrawFlag = false;
     DrawView();

@@ -117,6 +117,11 @@ bool TPager::SetLineLimit(int maxLineBytes) {
   return done;
 }
 
+void TPager::LoadWindowAtLine(std::int32_t line, std::int64_t offset) {
+  if (!window_.Loaded() || line < 0 || line >= totalLines_ || offset < 0 || offset >= fileSize_) return;
+  window_.LoadAt(offset, line);
+}
+
 void TPager::MoveTo(std::int32_t line) {
   if (!window_.Loaded() || IoError() != 0 || totalLines_ <= 0) return;
   line = std::clamp<std::int32_t>(line, 0, totalLines_ - 1);

@@ -118,6 +118,17 @@ class TPager {
   int LineStart(int i) const { return window_.LineStart(i); }
   // The window line holding byte `pos` of WindowText().
   int LineOfOffset(int pos) const { return window_.LineOfOffset(pos); }
+  // The file offset where window line i starts.
+  std::int64_t LineFileOffset(int i) const { return window_.LineFileOffset(i); }
+  // Up to n bytes of the book from a file offset, read past the window (a
+  // search reads long runs at once); fewer only at the end. -1 on an error,
+  // which is recorded and reported as any read error.
+  std::int64_t ReadRaw(std::int64_t offset, char* into, std::size_t n) {
+    return window_.ReadRaw(offset, into, n);
+  }
+  // Puts the window at book line `line`, known to start at file offset
+  // `offset` (where a search found it), without sliding there.
+  void LoadWindowAtLine(std::int32_t line, std::int64_t offset);
 
  private:
   bool Allocate();

@@ -1,11 +1,10 @@
 // Finding text in a book: the program-wide search record, the search
-// dialog, and the forward scan over the pager's window.
+// dialog, and the search from a book line to the end of the book.
 //
-// The scan gives what looking at one line at a time would give: the first
-// book line from the start line on whose shown text (at most 255 bytes)
-// holds the text, and the first position in it. It finds it faster by
-// searching the window's bytes as a whole and checking that a hit lies
-// inside one line.
+// The search gives what looking at one line at a time would give: the first
+// book line from the start line on whose shown text holds the text, and the
+// first position in it. It finds it faster by reading the book in long runs
+// and looking closely only at the lines that may hold it (search_scan.h).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +15,7 @@
 #include "platform/screen/geometry.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/data_record.h"
+#include "viewer/search_scan.h"
 
 class TDialog;
 class TPager;
@@ -38,14 +38,16 @@ void FoldCp866(const char* from, std::size_t n, char* to);
 
 struct TSearchHit {
   std::int32_t Line = -1;  // book line, from 0
-  int Pos = 0;             // position of the match in the line's text, from 1
+  int Pos = 0;             // where the match starts in the line's bytes, from 1
+  int Len = 0;             // bytes of the line the match takes
 };
 
 // Looks for `text` from book line fromLine to the end of the book, never
-// wrapping. An empty text, and one that holds a CR, match no line. The
-// pager's window is left where the scan ended.
-bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
-              TSearchHit& hit);
+// wrapping. An empty text, and one that holds a CR, match no line. A found
+// line is left in the pager's window. `poll` is asked now and then with the
+// bytes read so far; when it says stop, nothing is found.
+bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive, TSearchHit& hit,
+              const TScanPoll& poll = {});
 
 // The dialog "Поиск" for a book view of viewSize, in desktop coordinates;
 // its data record is TSearchData::Record().

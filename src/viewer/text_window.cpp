@@ -418,6 +418,17 @@ void TTextWindow::AddGap(int pos, std::int64_t skipped) {
   if (gapCount_ < gapCapacity_) gaps_[gapCount_++] = TGap{pos, skipped};
 }
 
+std::int64_t TTextWindow::ReadRaw(std::int64_t offset, char* into, std::size_t n) {
+  if (source_ == nullptr || ioError_ != 0) return -1;
+  if (sys::DosCode e = source_->Seek(offset)) {
+    Fail(e);
+    return -1;
+  }
+  const std::int64_t got = source_->Read(into, n);
+  if (got < 0) Fail(source_->LastError());
+  return got;
+}
+
 bool TTextWindow::ReadAt(std::int64_t offset, char* into, int n) {
   if (sys::DosCode e = source_->Seek(offset)) {
     Fail(e);

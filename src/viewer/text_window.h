@@ -89,6 +89,11 @@ class TTextWindow {
   int LineOfOffset(int pos) const;
   // True when window line i is the last line of the book.
   bool IsLastLine(int i) const;
+  // The file offset where window line i starts.
+  std::int64_t LineFileOffset(int i) const { return FileOffsetOf(lineStarts_[i]); }
+  // Up to n bytes from a file offset, past the window; -1 on an error, which
+  // is recorded as the window's failure.
+  std::int64_t ReadRaw(std::int64_t offset, char* into, std::size_t n);
 
  private:
   struct TGap {  // file bytes skipped just before buffer position `pos`

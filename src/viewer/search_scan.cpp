@@ -1,0 +1,399 @@
+#include "viewer/search_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+
+constexpr std::array<unsigned char, 256> MakeCapitals() {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    int u = b;
+    if ((b >= 'a' && b <= 'z') || (b >= 0xA0 && b <= 0xAF)) u = b - 32;
+    if (b >= 0xE0 && b <= 0xEF) u = b - 80;
+    t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(u);
+  }
+  return t;
+}
+
+// The small letter that folds to capital c, or c itself.
+char SmallOf(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+  if (u >= 0x80 && u <= 0x8F) return static_cast<char>(u + 32);
+  if (u >= 0x90 && u <= 0x9F) return static_cast<char>(u + 80);
+  return c;
+}
+
+void Fold(std::string& s) {
+  for (char& c : s) c = static_cast<char>(kCp866Capitals[static_cast<unsigned char>(c)]);
+}
+
+// Sixteen bytes compared at once: the compiler turns this into the target's
+// vector instructions (SSE2 on any x86-64, NEON on arm64) or plain code.
+typedef signed char TBytes16 __attribute__((vector_size(16)));  // NOLINT(modernize-use-using)
+
+TBytes16 Load16(const char* p) {
+  TBytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+TBytes16 Splat(char c) {
+  TBytes16 v;
+  for (int i = 0; i < 16; ++i) v[i] = static_cast<signed char>(c);
+  return v;
+}
+
+bool Any(TBytes16 v) {
+  std::uint64_t half[2];
+  std::memcpy(half, &v, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
+// The number of bytes equal to `byte` in p[0..n).
+std::int64_t CountByte(const char* p, std::size_t n, char byte) {
+  const TBytes16 want = Splat(byte);
+  std::int64_t total = 0;
+  std::size_t i = 0;
+  while (n - i >= 64) {
+    // A lane counts down by one per match; 127 steps cannot overflow it.
+    const std::size_t steps = std::min<std::size_t>((n - i) / 64, 127);
+    TBytes16 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+    for (std::size_t s = 0; s < steps; ++s, i += 64) {
+      a0 += (Load16(p + i) == want);
+      a1 += (Load16(p + i + 16) == want);
+      a2 += (Load16(p + i + 32) == want);
+      a3 += (Load16(p + i + 48) == want);
+    }
+    for (int j = 0; j < 16; ++j) total -= a0[j] + a1[j] + a2[j] + a3[j];
+  }
+  for (; i < n; ++i) total += p[i] == byte ? 1 : 0;
+  return total;
+}
+
+// The first position p in [from, last] where buf[p] is one of the first
+// anchor's bytes and buf[p + d] one of the second's; -1 when none. Bytes up
+// to last + d must be readable.
+int FindCandidate(const char* buf, int from, int last, const TSearchPattern::TAnchor& a,
+                  const TSearchPattern::TAnchor& b) {
+  const int d = b.Offset;
+  const TBytes16 a0 = Splat(a.Bytes[0]), a1 = Splat(a.Bytes[1]);
+  const TBytes16 b0 = Splat(b.Bytes[0]), b1 = Splat(b.Bytes[1]);
+  auto lanes = [&](const char* p) {
+    const TBytes16 x = Load16(p);
+    const TBytes16 y = Load16(p + d);
+    return ((x == a0) | (x == a1)) & ((y == b0) | (y == b1));
+  };
+  auto scalar = [&](int p) {
+    const char x = buf[p];
+    const char y = buf[p + d];
+    return (x == a.Bytes[0] || x == a.Bytes[1]) && (y == b.Bytes[0] || y == b.Bytes[1]);
+  };
+  int p = from;
+  while (p + 63 <= last) {
+    const char* at = buf + p;
+    const TBytes16 m0 = lanes(at), m1 = lanes(at + 16), m2 = lanes(at + 32), m3 = lanes(at + 48);
+    if (Any(m0 | m1 | m2 | m3)) {
+      for (int i = 0; i < 64; ++i)
+        if (scalar(p + i)) return p + i;
+    }
+    p += 64;
+  }
+  while (p + 15 <= last) {
+    if (Any(lanes(buf + p))) {
+      for (int i = 0; i < 16; ++i)
+        if (scalar(p + i)) return p + i;
+    }
+    p += 16;
+  }
+  for (; p <= last; ++p)
+    if (scalar(p)) return p;
+  return -1;
+}
+
+const char* FindByte(const char* from, const char* to, char byte) {
+  if (from >= to) return nullptr;
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(to - from)));
+}
+
+const char* FindByteBack(const char* from, const char* to, char byte) {
+  for (const char* p = to; p > from;)
+    if (*--p == byte) return p;
+  return nullptr;
+}
+
+// Blocks grow from small, so that a match near the start (Find next in a
+// book with many matches) reads little, to large, so that a long run costs
+// few calls.
+constexpr int kFirstBlock = 32 * 1024;
+constexpr int kLastBlock = 1024 * 1024;
+constexpr std::size_t kSampleBytes = 4096;
+
+}  // namespace
+
+const std::array<unsigned char, 256> kCp866Capitals = MakeCapitals();
+
+TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const TSearchLines& lines)
+    : lines_(lines), caseSensitive_(caseSensitive), folded_(text) {
+  if (!caseSensitive) Fold(folded_);
+  const TSearchCodec* codec = lines.Codec;
+  const int maxChar = codec != nullptr ? codec->MaxCharBytes() : 1;
+  shownBytes_ = std::max(lines.ShownChars, 0) * maxChar;
+  if (folded_.empty() || static_cast<int>(folded_.size()) > lines.ShownChars ||
+      folded_.find(lines.Break) != std::string::npos) {
+    possible_ = false;
+    return;
+  }
+  TRun run;
+  int lead = 0;  // the most bytes before the current character
+  int inRun = 0;
+  for (char c : folded_) {
+    std::string forms[2];
+    int count = 0;
+    bool hard = true;
+    const char variants[2] = {c, caseSensitive ? c : SmallOf(c)};
+    for (int v = 0; v < (variants[1] != variants[0] ? 2 : 1); ++v) {
+      if (codec == nullptr) {
+        forms[count++] = std::string(1, variants[v]);
+      } else if (auto f = codec->Encode(variants[v])) {
+        forms[count++] = std::move(*f);
+      }
+    }
+    if (codec != nullptr) {
+      const bool ambiguous = codec->Ambiguous(c);
+      if (count == 0 && !ambiguous) {
+        possible_ = false;  // the encoding cannot hold it: it is never shown
+        return;
+      }
+      hard = !ambiguous && count > 0 && forms[0].size() == forms[count - 1].size() && !forms[0].empty();
+    }
+    if (!hard) {
+      if (!run.Bytes.empty()) runs_.push_back(std::move(run));
+      run = TRun{};
+      inRun = 0;
+      lead += maxChar;
+      continue;
+    }
+    if (run.Bytes.empty()) run.Lead = lead;
+    for (std::size_t k = 0; k < forms[0].size(); ++k)
+      run.Bytes.push_back(TRunByte{inRun + static_cast<int>(k), {forms[0][k], forms[count - 1][k]}});
+    inRun += static_cast<int>(forms[0].size());
+    lead += static_cast<int>(forms[0].size());
+  }
+  if (!run.Bytes.empty()) runs_.push_back(std::move(run));
+  everyLine_ = runs_.empty();
+  ChooseAnchors({});
+}
+
+void TSearchPattern::ChooseAnchors(std::string_view sample) {
+  if (runs_.empty()) return;
+  std::size_t counts[256] = {};
+  for (char c : sample) ++counts[static_cast<unsigned char>(c)];
+  auto cost = [&](const TRunByte& b) {
+    const std::size_t c0 = counts[static_cast<unsigned char>(b.Bytes[0])];
+    return b.Bytes[1] == b.Bytes[0] ? c0 : c0 + counts[static_cast<unsigned char>(b.Bytes[1])];
+  };
+  // The rarest byte of all, then the rarest other byte of its run.
+  std::size_t bestRun = 0, best = 0;
+  for (std::size_t r = 0; r < runs_.size(); ++r)
+    for (std::size_t i = 0; i < runs_[r].Bytes.size(); ++i)
+      if (cost(runs_[r].Bytes[i]) < cost(runs_[bestRun].Bytes[best])) {
+        bestRun = r;
+        best = i;
+      }
+  const TRun& run = runs_[bestRun];
+  std::size_t other = best;
+  for (std::size_t i = 0; i < run.Bytes.size(); ++i)
+    if (i != best && (other == best || cost(run.Bytes[i]) < cost(run.Bytes[other]))) other = i;
+  const TRunByte& lo = run.Bytes[std::min(best, other)];
+  const TRunByte& hi = run.Bytes[std::max(best, other)];
+  first_ = TAnchor{0, lo.Bytes};
+  second_ = TAnchor{hi.Offset - lo.Offset, hi.Bytes};
+  anchorLead_ = run.Lead + lo.Offset;
+}
+
+std::optional<TLineMatch> TSearchPattern::MatchLine(std::string_view line) const {
+  const auto shown = static_cast<std::size_t>(lines_.ShownChars);
+  if (lines_.Codec == nullptr) {
+    line = line.substr(0, shown);
+    std::size_t at = 0;
+    if (caseSensitive_) {
+      at = line.find(folded_);
+    } else {
+      std::string upper(line);
+      Fold(upper);
+      at = upper.find(folded_);
+    }
+    if (at == std::string::npos) return std::nullopt;
+    return TLineMatch{static_cast<int>(at), static_cast<int>(folded_.size())};
+  }
+  std::string text;
+  std::vector<std::uint32_t> starts;
+  lines_.Codec->Decode(line, text, starts);
+  if (text.size() > shown) text.resize(shown);
+  if (!caseSensitive_) Fold(text);
+  const std::size_t at = text.find(folded_);
+  if (at == std::string::npos) return std::nullopt;
+  // The match ends with the source of its last character.
+  const std::size_t lastOut = at + folded_.size() - 1;
+  std::size_t endOut = lastOut + 1;
+  while (endOut < starts.size() && starts[endOut] == starts[lastOut]) ++endOut;
+  const std::size_t end = endOut < starts.size() ? starts[endOut] : line.size();
+  return TLineMatch{static_cast<int>(starts[at]), static_cast<int>(end - starts[at])};
+}
+
+namespace {
+
+// One scan: the buffer holds the file's bytes from offset `base`; positions
+// below `q` have been looked at.
+class TScanner {
+ public:
+  TScanner(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end)
+      : pattern_(pattern), rules_(pattern.Lines()), read_(read), end_(end), base_(from), next_(from), from_(from) {
+    // Every candidate's line start lies within `reach` bytes before it, or
+    // the candidate is past the shown text; a block keeps that much of the
+    // one before it.
+    reach_ = pattern.ShownBytes() + pattern.AnchorLead() + 1;
+    keep_ = reach_ + pattern.AnchorSpan() + 2;
+    capacity_ = 2 * keep_ + kLastBlock;
+    buf_.reset(new char[static_cast<std::size_t>(capacity_)]);
+  }
+
+  TScanResult Run(const TScanPoll& poll, TScanHit& hit) {
+    int block = kFirstBlock;
+    bool first = true;
+    for (;;) {
+      const std::int64_t want = std::min<std::int64_t>({block, capacity_ - n_, end_ - next_});
+      if (want > 0) {
+        const std::int64_t got = read_(next_, buf_.get() + n_, static_cast<std::size_t>(want));
+        if (got < 0) return TScanResult::ReadError;
+        n_ += static_cast<int>(got);
+        next_ += got;
+        if (got < want) end_ = next_;  // shorter than its size said
+      }
+      if (first) {
+        pattern_.ChooseAnchors(std::string_view(buf_.get(), std::min<std::size_t>(n_, kSampleBytes)));
+        first = false;
+      }
+      const bool atEnd = next_ >= end_;
+      if (Scan(atEnd, hit)) {
+        hit.Breaks = breaks_ + CountByte(buf_.get() + counted_, static_cast<std::size_t>(lineStart_ - counted_),
+                                         rules_.Break);
+        hit.LineStart = base_ + lineStart_;
+        return TScanResult::Found;
+      }
+      if (atEnd) return TScanResult::NotFound;
+      if (poll && !poll(next_ - from_)) return TScanResult::Stopped;
+      Carry();
+      block = std::min(block * 2, kLastBlock);
+    }
+  }
+
+ private:
+  // Looks at the candidates from q_ on; true on a match (lineStart_ and the
+  // hit's match set). Stops early when a line needs bytes not yet read.
+  bool Scan(bool atEnd, TScanHit& hit) {
+    const char* buf = buf_.get();
+    const char brk = rules_.Break;
+    const int last = n_ - (pattern_.EveryLine() ? 1 : pattern_.AnchorSpan());
+    while (q_ <= last) {
+      if (skipLine_) {
+        // The rest of a line already looked at.
+        const char* b = FindByte(buf + q_, buf + n_, brk);
+        if (b == nullptr) {
+          q_ = n_;
+          return false;
+        }
+        q_ = static_cast<int>(b - buf) + 1;
+        skipLine_ = false;
+        continue;
+      }
+      const int p = pattern_.EveryLine() ? q_ : FindCandidate(buf, q_, last, pattern_.First(), pattern_.Second());
+      if (p < 0) {
+        q_ = last + 1;
+        return false;
+      }
+      const int low = p - reach_;
+      const char* b = FindByteBack(buf + std::max(low, 0), buf + p, brk);
+      int start = 0;
+      if (b != nullptr) {
+        start = static_cast<int>(b - buf) + 1;
+        if (rules_.LfJoinsBreak && *b == kCR && start < n_ && buf[start] == kLF) ++start;
+      } else if (low > 0 || !startsLine_) {
+        // Its line starts too far back for the candidate to be shown.
+        q_ = p + 1;
+        skipLine_ = true;
+        continue;
+      }
+      const int limit = start + pattern_.ShownBytes();
+      const char* e = FindByte(buf + start, buf + std::min(limit, n_), brk);
+      if (e == nullptr && limit > n_ && !atEnd) {
+        q_ = p;  // the line goes on in the next block
+        return false;
+      }
+      const int shownEnd = e != nullptr ? static_cast<int>(e - buf) : std::min(limit, n_);
+      if (auto m = pattern_.MatchLine(std::string_view(buf + start, static_cast<std::size_t>(shownEnd - start)))) {
+        lineStart_ = start;
+        hit.Match = *m;
+        return true;
+      }
+      // Nothing in this line's shown text: go on after its end.
+      if (e != nullptr) {
+        q_ = std::max(static_cast<int>(e - buf) + 1, p + 1);
+      } else {
+        q_ = p + 1;
+        skipLine_ = true;
+      }
+    }
+    return false;
+  }
+
+  // Drops what no later candidate needs, keeping the last keep_ bytes.
+  void Carry() {
+    const int drop = std::max(0, std::min(q_, n_) - keep_);
+    if (drop == 0) return;
+    if (drop > counted_) {
+      breaks_ += CountByte(buf_.get() + counted_, static_cast<std::size_t>(drop - counted_), rules_.Break);
+      counted_ = drop;
+    }
+    std::memmove(buf_.get(), buf_.get() + drop, static_cast<std::size_t>(n_ - drop));
+    n_ -= drop;
+    q_ -= drop;
+    counted_ -= drop;
+    base_ += drop;
+    startsLine_ = false;
+  }
+
+  TSearchPattern& pattern_;
+  const TSearchLines& rules_;
+  const TScanRead& read_;
+  std::int64_t end_;
+  std::int64_t base_;  // file offset of buf_[0]
+  std::int64_t next_;  // file offset of the next read
+  std::int64_t from_;  // where the scan began
+  std::unique_ptr<char[]> buf_;
+  int capacity_ = 0;
+  int n_ = 0;
+  int q_ = 0;
+  int reach_ = 0;
+  int keep_ = 0;
+  bool startsLine_ = true;  // buf_[0] starts a line
+  bool skipLine_ = false;
+  int counted_ = 0;  // breaks before this position are in breaks_
+  std::int64_t breaks_ = 0;
+  int lineStart_ = 0;
+};
+
+}  // namespace
+
+TScanResult ScanForText(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
+                        const TScanPoll& poll, TScanHit& hit) {
+  if (!pattern.Possible() || from >= end) return TScanResult::NotFound;
+  TScanner scanner(pattern, read, from, end);
+  return scanner.Run(poll, hit);
+}
