@@ -135,6 +135,20 @@ const std::string& TBench::Book(const std::string& kind) {
   } else if (kind == "64m_cr" || kind == "64m_lf") {
     block = Text(kMb, kind == "64m_cr" ? "\r" : "\n", rnd);
     times = 64;
+  } else if (kind == "1g_hits") {
+    // As "1g", but every 1000th line ends with a word the others never hold.
+    const std::string text = Text(4 * kMb, "\r\n", rnd);
+    std::size_t start = 0;
+    for (int line = 0;; ++line) {
+      const std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) break;
+      block.append(text, start, end - start);
+      if (line % 1000 == 0) block += " Карфаген"_866;
+      block += "\r\n";
+      start = end + 2;
+      if (line % 1000 == 999 && text.size() - start < 100 * 1000) break;
+    }
+    times = 256;
   } else {
     std::fprintf(stderr, "no book of kind %s\n", kind.c_str());
     std::exit(2);

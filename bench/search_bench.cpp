@@ -1,7 +1,8 @@
 // Search to the end of a 1 GB book without a match, with and without case,
-// beside `LC_ALL=C grep -c` and `grep -ci` on the same file. The book is
-// opened first (its counting pass is the pager's figure); only the search
-// is timed.
+// beside `LC_ALL=C grep -c` and `grep -ci` on the same file and beside the
+// pager's own counting pass over it (opening the book); only the search is
+// timed. Then Find next through a book where every 1000th line matches, as
+// the view does it: search from the line after the top, then draw the page.
 #include <string>
 
 #include "bench.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kRows = 23;
 
-// A word the generated books never hold.
+// A word no generated book holds, but for the lines of "1g_hits".
 const std::string_view kAbsent = "Карфаген"_866;
 
 double GrepMs(const std::string& flags, const std::string& path) {
@@ -28,6 +29,8 @@ double GrepMs(const std::string& flags, const std::string& path) {
   }
   return best;
 }
+
+void RunHits(TBench& bench);
 
 void RunSearch(TBench& bench) {
   const std::string& path = bench.Book("1g");
@@ -55,7 +58,42 @@ void RunSearch(TBench& bench) {
     TBench::Report(std::string(run.name) + "_ms", ms);
     TBench::Report(std::string(run.grepName) + "_1g_ms", grep);
     if (grep > 0) TBench::Report(std::string(run.name) + "_vs_" + run.grepName, ms / grep);
+    if (run.caseSensitive) {
+      const double open = BestMs(3, [&] {
+        TPager other;
+        other.Open(path.substr(slash + 1), path.substr(0, slash + 1), kRows);
+      });
+      TBench::Report("search_open_1g_ms", open);
+      if (open > 0) TBench::Report("search_1g_vs_open", ms / open);
+    }
   }
+  RunHits(bench);
+}
+
+void RunHits(TBench& bench) {
+  const std::string& path = bench.Book("1g_hits");
+  const std::size_t slash = path.rfind('/');
+  TPager pager;
+  if (!pager.Open(path.substr(slash + 1), path.substr(0, slash + 1), kRows)) {
+    std::fprintf(stderr, "search: cannot open %s\n", path.c_str());
+    return;
+  }
+  constexpr int kHits = 1000;
+  int hits = 0;
+  const double ms = BestMs(3, [&] {
+    std::vector<std::string> rows;
+    std::int32_t top = 0;
+    pager.FetchLines(top, rows);
+    hits = 0;
+    TSearchHit hit;
+    while (hits < kHits && FindText(pager, top + 1, kAbsent, false, hit)) {
+      top = hit.Line;
+      pager.FetchLines(top, rows);
+      ++hits;
+    }
+  });
+  if (hits != kHits) std::fprintf(stderr, "search: %d hits instead of %d\n", hits, kHits);
+  TBench::Report("search_hits_1g_ms", ms);
 }
 
 const bool registered = RegisterBenchSection("search", &RunSearch);

@@ -1,6 +1,5 @@
 #include "viewer/search.h"
 
-
 #include "commands/program_commands.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
@@ -11,11 +10,12 @@
 #include "viewer/pager.h"
 
 void FoldCp866(const char* from, std::size_t n, char* to) {
-  for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<char>(kCp866Capitals[static_cast<unsigned char>(from[k])]);
+  for (std::size_t k = 0; k < n; ++k)
+    to[k] = static_cast<char>(kCp866Capitals[static_cast<unsigned char>(from[k])]);
 }
 
-bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive, TSearchHit& hit,
-              const TScanPoll& poll) {
+bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
+              TSearchHit& hit, const TScanPoll& poll) {
   if (fromLine < 0) fromLine = 0;
   if (fromLine >= pager.TotalLines() || pager.IoError() != 0) return false;
   const TSearchLines lines;
@@ -35,8 +35,9 @@ bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool 
   hit.Line = static_cast<std::int32_t>(line);
   hit.Pos = found.Match.Pos + 1;
   hit.Len = found.Match.Len;
-  // The window is left at the match, where the view goes next.
-  pager.LoadWindowAtLine(hit.Line, found.LineStart);
+  // The view goes to the match next: a window that does not hold it yet is
+  // put there at once instead of sliding there.
+  if (hit.Line >= pager.FirstLine() + pager.LineCount()) pager.LoadWindowAtLine(hit.Line, found.LineStart);
   return true;
 }
 

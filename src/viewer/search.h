@@ -46,8 +46,8 @@ struct TSearchHit {
 // wrapping. An empty text, and one that holds a CR, match no line. A found
 // line is left in the pager's window. `poll` is asked now and then with the
 // bytes read so far; when it says stop, nothing is found.
-bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive, TSearchHit& hit,
-              const TScanPoll& poll = {});
+bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
+              TSearchHit& hit, const TScanPoll& poll = {});
 
 // The dialog "Поиск" for a book view of viewSize, in desktop coordinates;
 // its data record is TSearchData::Record().

@@ -127,11 +127,6 @@ const char* FindByteBack(const char* from, const char* to, char byte) {
   return nullptr;
 }
 
-// Blocks grow from small, so that a match near the start (Find next in a
-// book with many matches) reads little, to large, so that a long run costs
-// few calls.
-constexpr int kFirstBlock = 32 * 1024;
-constexpr int kLastBlock = 1024 * 1024;
 constexpr std::size_t kSampleBytes = 4096;
 
 }  // namespace
@@ -253,19 +248,26 @@ namespace {
 // below `q` have been looked at.
 class TScanner {
  public:
-  TScanner(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end)
-      : pattern_(pattern), rules_(pattern.Lines()), read_(read), end_(end), base_(from), next_(from), from_(from) {
+  TScanner(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
+           TScanBlocks blocks)
+      : blocks_{std::max(blocks.First, 1), std::max(blocks.Last, std::max(blocks.First, 1))},
+        pattern_(pattern),
+        rules_(pattern.Lines()),
+        read_(read),
+        end_(end),
+        base_(from),
+        next_(from),
+        from_(from) {
     // Every candidate's line start lies within `reach` bytes before it, or
     // the candidate is past the shown text; a block keeps that much of the
     // one before it.
     reach_ = pattern.ShownBytes() + pattern.AnchorLead() + 1;
     keep_ = reach_ + pattern.AnchorSpan() + 2;
-    capacity_ = 2 * keep_ + kLastBlock;
-    buf_.reset(new char[static_cast<std::size_t>(capacity_)]);
+    Grow(blocks_.First);
   }
 
   TScanResult Run(const TScanPoll& poll, TScanHit& hit) {
-    int block = kFirstBlock;
+    int block = blocks_.First;
     bool first = true;
     for (;;) {
       const std::int64_t want = std::min<std::int64_t>({block, capacity_ - n_, end_ - next_});
@@ -282,15 +284,16 @@ class TScanner {
       }
       const bool atEnd = next_ >= end_;
       if (Scan(atEnd, hit)) {
-        hit.Breaks = breaks_ + CountByte(buf_.get() + counted_, static_cast<std::size_t>(lineStart_ - counted_),
-                                         rules_.Break);
+        hit.Breaks = breaks_ + CountByte(buf_.get() + counted_,
+                                         static_cast<std::size_t>(lineStart_ - counted_), rules_.Break);
         hit.LineStart = base_ + lineStart_;
         return TScanResult::Found;
       }
       if (atEnd) return TScanResult::NotFound;
       if (poll && !poll(next_ - from_)) return TScanResult::Stopped;
       Carry();
-      block = std::min(block * 2, kLastBlock);
+      block = std::min(block * 2, blocks_.Last);
+      Grow(block);
     }
   }
 
@@ -313,7 +316,8 @@ class TScanner {
         skipLine_ = false;
         continue;
       }
-      const int p = pattern_.EveryLine() ? q_ : FindCandidate(buf, q_, last, pattern_.First(), pattern_.Second());
+      const int p =
+          pattern_.EveryLine() ? q_ : FindCandidate(buf, q_, last, pattern_.First(), pattern_.Second());
       if (p < 0) {
         q_ = last + 1;
         return false;
@@ -337,7 +341,8 @@ class TScanner {
         return false;
       }
       const int shownEnd = e != nullptr ? static_cast<int>(e - buf) : std::min(limit, n_);
-      if (auto m = pattern_.MatchLine(std::string_view(buf + start, static_cast<std::size_t>(shownEnd - start)))) {
+      if (auto m =
+              pattern_.MatchLine(std::string_view(buf + start, static_cast<std::size_t>(shownEnd - start)))) {
         lineStart_ = start;
         hit.Match = *m;
         return true;
@@ -351,6 +356,17 @@ class TScanner {
       }
     }
     return false;
+  }
+
+  // Room for the kept bytes and a block; the buffer grows with the blocks,
+  // so that a search that ends soon costs little memory to set up.
+  void Grow(int block) {
+    const int want = 2 * keep_ + block;
+    if (want <= capacity_) return;
+    auto bigger = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(want));
+    if (n_ > 0) std::memcpy(bigger.get(), buf_.get(), static_cast<std::size_t>(n_));
+    buf_ = std::move(bigger);
+    capacity_ = want;
   }
 
   // Drops what no later candidate needs, keeping the last keep_ bytes.
@@ -369,6 +385,7 @@ class TScanner {
     startsLine_ = false;
   }
 
+  TScanBlocks blocks_;
   TSearchPattern& pattern_;
   const TSearchLines& rules_;
   const TScanRead& read_;
@@ -392,8 +409,8 @@ class TScanner {
 }  // namespace
 
 TScanResult ScanForText(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
-                        const TScanPoll& poll, TScanHit& hit) {
+                        const TScanPoll& poll, TScanHit& hit, TScanBlocks blocks) {
   if (!pattern.Possible() || from >= end) return TScanResult::NotFound;
-  TScanner scanner(pattern, read, from, end);
+  TScanner scanner(pattern, read, from, end, blocks);
   return scanner.Run(poll, hit);
 }

@@ -72,7 +72,7 @@ class TSearchPattern {
 
   // The candidate test: one or two byte positions, each allowed two values.
   struct TAnchor {
-    int Offset = 0;              // from the first anchor byte
+    int Offset = 0;               // from the first anchor byte
     std::array<char, 2> Bytes{};  // the byte in either case
   };
   bool EveryLine() const { return everyLine_; }
@@ -120,7 +120,15 @@ struct TScanHit {
   TLineMatch Match;
 };
 
+// The sizes of the reads: small first, so that a match near the start (Find
+// next in a book of many matches) reads little, then large, so that a long
+// run costs few calls. Tests make them tiny to reach every block edge.
+struct TScanBlocks {
+  int First = 64 * 1024;
+  int Last = 1024 * 1024;
+};
+
 // Looks from `from`, which starts a line, up to `end` for the first line
 // whose shown text holds the pattern. `pattern` gets its anchors here.
 TScanResult ScanForText(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
-                        const TScanPoll& poll, TScanHit& hit);
+                        const TScanPoll& poll, TScanHit& hit, TScanBlocks blocks = {});
