@@ -7,6 +7,7 @@
 #include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/progress_box.h"
 #include "platform/screen/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/scroll_bar.h"
@@ -32,8 +33,15 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
       BookmarkList(bookmarks != nullptr ? std::move(bookmarks) : std::make_shared<TBookmarkList>(10, 10)),
       Pager(windowSize) {
   PageRowsAtStart = std::max(Size.Y, 1);
-  const bool opened = source != nullptr ? Pager.Open(std::move(source), fileName, directory, PageRowsAtStart)
-                                        : Pager.Open(fileName, directory, PageRowsAtStart);
+  bool opened = false;
+  {
+    // The counting pass of a big book on a slow disk shows its progress and
+    // can be stopped; a stopped open shows the book nowhere.
+    TProgressBox progress("Открытие"_866, fileName);
+    opened = source != nullptr
+                 ? Pager.Open(std::move(source), fileName, directory, PageRowsAtStart, &progress)
+                 : Pager.Open(fileName, directory, PageRowsAtStart, &progress);
+  }
   History.Clear();
   FoundLine = -1;
   if (opened) {
@@ -242,8 +250,13 @@ void TBookView::GoBottom() {
 bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive) {
   const std::int64_t from = std::int64_t{TopLine()} + (fromNext ? 1 : 0);
   TSearchHit hit;
-  const bool found =
-      from < TotalLines() && ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit);
+  bool found = false;
+  if (from < TotalLines()) {
+    // A stopped search is one without a match. The box goes before the
+    // view is drawn with the match.
+    TProgressBox progress("Поиск"_866, FileName());
+    found = ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit, &progress);
+  }
   if (found) {
     ShowMatch(hit.Line, hit.Pos - 1, hit.Len);
   } else {

@@ -72,7 +72,7 @@ bool TBookWindow::Valid(std::uint16_t command) {
   if (framework && View->Valid(cmValid)) return true;
   if (View->MemError() != 0) MessageBox("Не хватает памяти"_866, mfError | mfOKButton);
   const sys::DosCode error = View->OpenError();
-  if (error != 0) {
+  if (error != 0 && error != kOpenStopped) {
     std::string text;
     switch (error) {
       case 2:

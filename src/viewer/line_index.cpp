@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/views/work_poll.h"
 #include "viewer/line_breaks.h"
 #include "viewer/pager_errors.h"
 #include "viewer/pager_source.h"
@@ -25,13 +26,13 @@ void TLineIndex::Release() {
 // on the DOS rule as soon as it meets a CR: a DOS book shows one within its
 // first line, so it pays nothing, and a Unix text is read once.
 sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
-                               std::int64_t maxLines) {
+                               std::int64_t maxLines, TWorkPoll* poll) {
   const std::int64_t size = fileSize;
   bool sawCR = false;
-  sys::DosCode e = CountBy(kLF, source, buf, windowSize, fileSize, maxLines, sawCR);
+  sys::DosCode e = CountBy(kLF, source, buf, windowSize, fileSize, maxLines, sawCR, poll);
   if (e == 0 && sawCR) {
     fileSize = size;
-    e = CountBy(kCR, source, buf, windowSize, fileSize, maxLines, sawCR);
+    e = CountBy(kCR, source, buf, windowSize, fileSize, maxLines, sawCR, poll);
   }
   return e;
 }
@@ -43,7 +44,8 @@ sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, s
 // stops at the first CR and sets sawCR; a book without any break is then
 // left on the DOS rule, which counts it the same.
 sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int windowSize,
-                                 std::int64_t& fileSize, std::int64_t maxLines, bool& sawCR) {
+                                 std::int64_t& fileSize, std::int64_t maxLines, bool& sawCR,
+                                 TWorkPoll* poll) {
   auto readError = [&source] { return source.LastError() != 0 ? source.LastError() : kSizeQueryError; };
   const bool dos = brk == kCR;
   std::int64_t breaks = 0;
@@ -64,6 +66,7 @@ sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int w
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(windowSize, fileSize - offset));
     const std::int64_t n = source.Read(buf, want);
     if (n < 0) return readError();
+    if (poll != nullptr && !poll->Continue(offset + n, fileSize)) return kOpenStopped;
     if (n == 0) {
       fileSize = offset;  // shorter than its size said: the book ends here
       break;

@@ -11,6 +11,7 @@
 #include "platform/sys/file.h"
 
 class TBookSource;
+class TWorkPoll;
 
 class TLineIndex {
  public:
@@ -37,8 +38,10 @@ class TLineIndex {
   // line breaks and counts its lines. fileSize is lowered when the source
   // ends early. Gives 0, or the open error: a read failure's code, or
   // kTooManyLinesError past maxLines.
+  // A poll is told after each read how far the pass has got; when it says
+  // stop, the result is kOpenStopped.
   sys::DosCode Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
-                     std::int64_t maxLines);
+                     std::int64_t maxLines, TWorkPoll* poll = nullptr);
 
   std::int32_t TotalLines() const { return totalLines_; }
   // The byte that ends a line: CR, or LF in a Unix text (a book with no CR at
@@ -57,7 +60,7 @@ class TLineIndex {
 
  private:
   sys::DosCode CountBy(char brk, TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
-                       std::int64_t maxLines, bool& sawCR);
+                       std::int64_t maxLines, bool& sawCR, TWorkPoll* poll);
   void AddCheckpoint(std::int32_t line, std::int64_t offset);
   void AddLongLine(std::int64_t start, std::int64_t end);
   int CheckpointAfter(std::int32_t line) const;

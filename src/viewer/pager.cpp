@@ -11,7 +11,7 @@ TPager::TPager(int windowSize, std::int64_t maxLines)
 
 TPager::~TPager() { Release(); }
 
-bool TPager::Open(std::string_view fileName, std::string_view directory, int pageRows) {
+bool TPager::Open(std::string_view fileName, std::string_view directory, int pageRows, TWorkPoll* poll) {
   auto file = std::make_unique<TFileSource>();
   std::string path = std::string(directory.substr(0, 255)) + std::string(fileName.substr(0, 255));
   if (sys::DosCode e = file->Open(path)) {
@@ -23,11 +23,11 @@ bool TPager::Open(std::string_view fileName, std::string_view directory, int pag
     window_.ClearIoError();
     return false;
   }
-  return Open(std::move(file), fileName, directory, pageRows);
+  return Open(std::move(file), fileName, directory, pageRows, poll);
 }
 
 bool TPager::Open(std::unique_ptr<TBookSource> source, std::string_view fileName, std::string_view directory,
-                  int pageRows) {
+                  int pageRows, TWorkPoll* poll) {
   Release();
   fileName_ = fileName.substr(0, 255);
   directory_ = directory.substr(0, 255);
@@ -40,7 +40,7 @@ bool TPager::Open(std::unique_ptr<TBookSource> source, std::string_view fileName
   if (fileSize_ < 0) {
     openError_ = kSizeQueryError;
   } else if (Allocate() && (openError_ = DetectEncoding()) == 0) {
-    openError_ = index_.Count(*source_, window_.Buffer(), window_.WindowSize(), fileSize_, maxLines_);
+    openError_ = index_.Count(*source_, window_.Buffer(), window_.WindowSize(), fileSize_, maxLines_, poll);
     if (openError_ == 0) {
       totalLines_ = index_.TotalLines();
       window_.Attach(source_.get(), &index_, fileSize_, pageRows_);

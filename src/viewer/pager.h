@@ -28,6 +28,8 @@
 #include "viewer/pager_source.h"
 #include "viewer/text_window.h"
 
+class TWorkPoll;
+
 class TPager {
  public:
   static constexpr int kDefaultWindow = 65534;
@@ -46,10 +48,12 @@ class TPager {
   // Opens directory + fileName, counts its lines and loads the first window.
   // True when the book can be shown; otherwise OpenError() or MemError() says
   // why, and nothing stays open or allocated.
-  bool Open(std::string_view fileName, std::string_view directory, int pageRows);
+  // A poll is told how far the counting pass has got; when it says stop,
+  // OpenError() is kOpenStopped.
+  bool Open(std::string_view fileName, std::string_view directory, int pageRows, TWorkPoll* poll = nullptr);
   // The same over a source of bytes of one's own; the names serve messages.
   bool Open(std::unique_ptr<TBookSource> source, std::string_view fileName, std::string_view directory,
-            int pageRows);
+            int pageRows, TWorkPoll* poll = nullptr);
   // Closes the book and frees the window.
   void Release();
 

@@ -10,6 +10,9 @@
 // none of the DOS codes. The window shows kTooManyLinesText with the name.
 inline constexpr sys::DosCode kTooManyLinesError = 1000;
 inline constexpr std::string_view kTooManyLinesText = "Слишком много строк в файле %s"_866;
+// Open error of a book whose counting pass the user stopped; nothing is
+// shown for it.
+inline constexpr sys::DosCode kOpenStopped = 1001;
 // Open error when the size of an opened file cannot be told (DOS read fault).
 inline constexpr sys::DosCode kSizeQueryError = 30;
 // Read error of a book that became shorter than its counted lines while it

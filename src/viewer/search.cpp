@@ -6,6 +6,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"
+#include "platform/views/work_poll.h"
 #include "viewer/dialog_rect.h"
 #include "viewer/pager.h"
 
@@ -15,7 +16,7 @@ void FoldCp866(const char* from, std::size_t n, char* to) {
 }
 
 bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
-              TSearchHit& hit, const TScanPoll& poll) {
+              TSearchHit& hit, TWorkPoll* poll) {
   if (fromLine < 0) fromLine = 0;
   if (fromLine >= pager.TotalLines() || pager.IoError() != 0) return false;
   const TSearchLines lines;
@@ -28,8 +29,11 @@ bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool 
   const TScanRead read = [&pager](std::int64_t offset, char* into, std::size_t n) {
     return pager.ReadRaw(offset, into, n);
   };
+  const std::int64_t total = pager.FileSize() - from;
+  TScanPoll asked;
+  if (poll != nullptr) asked = [poll, total](std::int64_t done) { return poll->Continue(done, total); };
   TScanHit found;
-  if (ScanForText(pattern, read, from, pager.FileSize(), poll, found) != TScanResult::Found) return false;
+  if (ScanForText(pattern, read, from, pager.FileSize(), asked, found) != TScanResult::Found) return false;
   const std::int64_t line = std::int64_t{fromLine} + found.Breaks;
   if (line >= pager.TotalLines()) return false;  // the file changed under us
   hit.Line = static_cast<std::int32_t>(line);

@@ -19,6 +19,7 @@
 
 class TDialog;
 class TPager;
+class TWorkPoll;
 
 // The history list of the search dialog's input line.
 inline constexpr std::uint8_t kSearchHistoryId = 101;
@@ -44,10 +45,11 @@ struct TSearchHit {
 
 // Looks for `text` from book line fromLine to the end of the book, never
 // wrapping. An empty text, and one that holds a CR, match no line. A found
-// line is left in the pager's window. `poll` is asked now and then with the
-// bytes read so far; when it says stop, nothing is found.
+// line is left in the pager's window. `poll` is told now and then how many
+// of the bytes to the end have been read; when it says stop, nothing is
+// found.
 bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
-              TSearchHit& hit, const TScanPoll& poll = {});
+              TSearchHit& hit, TWorkPoll* poll = nullptr);
 
 // The dialog "Поиск" for a book view of viewSize, in desktop coordinates;
 // its data record is TSearchData::Record().

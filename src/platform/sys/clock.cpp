@@ -22,11 +22,21 @@ TTimeOfDay SystemTime() {
 }
 
 TClockSource source = nullptr;
+TMonotonicSource monotonic = nullptr;
 
 }  // namespace
 
 TTimeOfDay GetTimeOfDay() { return source != nullptr ? source() : SystemTime(); }
 
 void SetClockSource(TClockSource s) { source = s; }
+
+std::int64_t MonotonicMs() {
+  if (monotonic != nullptr) return monotonic();
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SetMonotonicSource(TMonotonicSource s) { monotonic = s; }
 
 }  // namespace sys

@@ -19,4 +19,11 @@ using TClockSource = TTimeOfDay (*)();
 // Replaces the system clock; nullptr restores it.
 void SetClockSource(TClockSource source);
 
+// Milliseconds since an arbitrary start, never going back: how long work
+// has run. Tests replace the source to run time at their own pace.
+std::int64_t MonotonicMs();
+using TMonotonicSource = std::int64_t (*)();
+// nullptr restores the system's monotonic clock.
+void SetMonotonicSource(TMonotonicSource source);
+
 }  // namespace sys
