@@ -255,7 +255,8 @@ bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive)
     // A stopped search is one without a match. The box goes before the
     // view is drawn with the match.
     TProgressBox progress("Поиск"_866, FileName());
-    found = ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit, &progress);
+    found = ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit, &progress,
+                       {encoding_, LineForm().MaxChars});
   }
   if (found) {
     ShowMatch(hit.Line, hit.Pos - 1, hit.Len);

@@ -16,10 +16,17 @@ void FoldCp866(const char* from, std::size_t n, char* to) {
 }
 
 bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
-              TSearchHit& hit, TWorkPoll* poll) {
+              TSearchHit& hit, TWorkPoll* poll, TSearchShown shown) {
   if (fromLine < 0) fromLine = 0;
   if (fromLine >= pager.TotalLines() || pager.IoError() != 0) return false;
-  const TSearchLines lines;
+  TSearchLines lines;
+  if (pager.UnixText()) {
+    lines.Break = '\n';
+    lines.LfJoinsBreak = false;
+  }
+  lines.Encoding = shown.Encoding;
+  lines.ShownChars = shown.MaxChars;
+  if (shown.Encoding == enc::TEncoding::Utf8) lines.SkipAtStart = static_cast<int>(pager.ByteOrderMark());
   TSearchPattern pattern(text, caseSensitive, lines);
   if (!pattern.Possible()) return false;
   pager.MoveTo(fromLine);

@@ -48,8 +48,13 @@ struct TSearchHit {
 // line is left in the pager's window. `poll` is told now and then how many
 // of the bytes to the end have been read; when it says stop, nothing is
 // found.
+// `shown` is how the view shows the book's lines.
+struct TSearchShown {
+  enc::TEncoding Encoding = enc::TEncoding::Cp866;
+  int MaxChars = 255;
+};
 bool FindText(TPager& pager, std::int32_t fromLine, std::string_view text, bool caseSensitive,
-              TSearchHit& hit, TWorkPoll* poll = nullptr);
+              TSearchHit& hit, TWorkPoll* poll = nullptr, TSearchShown shown = {});
 
 // The dialog "Поиск" for a book view of viewSize, in desktop coordinates;
 // its data record is TSearchData::Record().

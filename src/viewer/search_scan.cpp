@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "viewer/shown_line.h"
+
 namespace {
 
 constexpr char kCR = '\r';
@@ -18,15 +20,6 @@ constexpr std::array<unsigned char, 256> MakeCapitals() {
     t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(u);
   }
   return t;
-}
-
-// The small letter that folds to capital c, or c itself.
-char SmallOf(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
-  if (u >= 0x80 && u <= 0x8F) return static_cast<char>(u + 32);
-  if (u >= 0x90 && u <= 0x9F) return static_cast<char>(u + 80);
-  return c;
 }
 
 void Fold(std::string& s) {
@@ -136,37 +129,31 @@ const std::array<unsigned char, 256> kCp866Capitals = MakeCapitals();
 TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const TSearchLines& lines)
     : lines_(lines), caseSensitive_(caseSensitive), folded_(text) {
   if (!caseSensitive) Fold(folded_);
-  const TSearchCodec* codec = lines.Codec;
-  const int maxChar = codec != nullptr ? codec->MaxCharBytes() : 1;
-  shownBytes_ = std::max(lines.ShownChars, 0) * maxChar;
+  const bool cp866 = lines.Encoding == enc::TEncoding::Cp866;
+  const int maxChar = lines.Encoding == enc::TEncoding::Utf8 ? 4 : 1;
+  shownBytes_ = std::max(lines.ShownChars, 0) * maxChar + std::max(lines.SkipAtStart, 0);
   if (folded_.empty() || static_cast<int>(folded_.size()) > lines.ShownChars ||
       folded_.find(lines.Break) != std::string::npos) {
     possible_ = false;
     return;
   }
+  const enc::TPatternForms forms = enc::PatternForms(lines.Encoding, text, !caseSensitive);
   TRun run;
   int lead = 0;  // the most bytes before the current character
   int inRun = 0;
-  for (char c : folded_) {
-    std::string forms[2];
-    int count = 0;
-    bool hard = true;
-    const char variants[2] = {c, caseSensitive ? c : SmallOf(c)};
-    for (int v = 0; v < (variants[1] != variants[0] ? 2 : 1); ++v) {
-      if (codec == nullptr) {
-        forms[count++] = std::string(1, variants[v]);
-      } else if (auto f = codec->Encode(variants[v])) {
-        forms[count++] = std::move(*f);
-      }
+  for (std::size_t i = 0; i < folded_.size(); ++i) {
+    const std::vector<std::string>& f = i < forms.size() ? forms[i] : std::vector<std::string>{};
+    const char c = folded_[i];
+    // A character other bytes also show as (several, or unlisted: "..." from
+    // an ellipsis, "?" for what the code page lacks) cannot anchor a
+    // candidate; the line check still finds it.
+    const bool listedOnly = !cp866 && (c == '.' || c == '?');
+    if (f.empty() && !listedOnly) {
+      possible_ = false;  // the encoding cannot hold it: it is never shown
+      return;
     }
-    if (codec != nullptr) {
-      const bool ambiguous = codec->Ambiguous(c);
-      if (count == 0 && !ambiguous) {
-        possible_ = false;  // the encoding cannot hold it: it is never shown
-        return;
-      }
-      hard = !ambiguous && count > 0 && forms[0].size() == forms[count - 1].size() && !forms[0].empty();
-    }
+    const bool hard =
+        !listedOnly && f.size() <= 2 && !f.front().empty() && f.front().size() == f.back().size();
     if (!hard) {
       if (!run.Bytes.empty()) runs_.push_back(std::move(run));
       run = TRun{};
@@ -175,10 +162,10 @@ TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const 
       continue;
     }
     if (run.Bytes.empty()) run.Lead = lead;
-    for (std::size_t k = 0; k < forms[0].size(); ++k)
-      run.Bytes.push_back(TRunByte{inRun + static_cast<int>(k), {forms[0][k], forms[count - 1][k]}});
-    inRun += static_cast<int>(forms[0].size());
-    lead += static_cast<int>(forms[0].size());
+    for (std::size_t k = 0; k < f.front().size(); ++k)
+      run.Bytes.push_back(TRunByte{inRun + static_cast<int>(k), {f.front()[k], f.back()[k]}});
+    inRun += static_cast<int>(f.front().size());
+    lead += static_cast<int>(f.front().size());
   }
   if (!run.Bytes.empty()) runs_.push_back(std::move(run));
   everyLine_ = runs_.empty();
@@ -212,9 +199,9 @@ void TSearchPattern::ChooseAnchors(std::string_view sample) {
   anchorLead_ = run.Lead + lo.Offset;
 }
 
-std::optional<TLineMatch> TSearchPattern::MatchLine(std::string_view line) const {
-  const auto shown = static_cast<std::size_t>(lines_.ShownChars);
-  if (lines_.Codec == nullptr) {
+std::optional<TLineMatch> TSearchPattern::MatchLine(std::string_view line, int skip) const {
+  const auto shown = static_cast<std::size_t>(std::max(lines_.ShownChars, 0));
+  if (lines_.Encoding == enc::TEncoding::Cp866 && skip == 0) {
     line = line.substr(0, shown);
     std::size_t at = 0;
     if (caseSensitive_) {
@@ -227,19 +214,22 @@ std::optional<TLineMatch> TSearchPattern::MatchLine(std::string_view line) const
     if (at == std::string::npos) return std::nullopt;
     return TLineMatch{static_cast<int>(at), static_cast<int>(folded_.size())};
   }
-  std::string text;
-  std::vector<std::uint32_t> starts;
-  lines_.Codec->Decode(line, text, starts);
-  if (text.size() > shown) text.resize(shown);
-  if (!caseSensitive_) Fold(text);
-  const std::size_t at = text.find(folded_);
+  // The text as the view shows it, before tabs are expanded: a tab is one
+  // character, as the reader counts it.
+  TLineForm form;
+  form.Encoding = lines_.Encoding;
+  form.MaxChars = lines_.ShownChars;
+  TShownLine text;
+  ShapeLine(line, form, text, static_cast<std::size_t>(std::max(skip, 0)));
+  if (!caseSensitive_) Fold(text.Text);
+  const std::size_t at = text.Text.find(folded_);
   if (at == std::string::npos) return std::nullopt;
   // The match ends with the source of its last character.
-  const std::size_t lastOut = at + folded_.size() - 1;
-  std::size_t endOut = lastOut + 1;
-  while (endOut < starts.size() && starts[endOut] == starts[lastOut]) ++endOut;
-  const std::size_t end = endOut < starts.size() ? starts[endOut] : line.size();
-  return TLineMatch{static_cast<int>(starts[at]), static_cast<int>(end - starts[at])};
+  const std::size_t lastCell = at + folded_.size() - 1;
+  std::size_t endCell = lastCell + 1;
+  while (endCell < text.Text.size() && text.SourceOf(endCell) == text.SourceOf(lastCell)) ++endCell;
+  const std::size_t end = endCell < text.Text.size() ? text.SourceOf(endCell) : line.size();
+  return TLineMatch{static_cast<int>(text.SourceOf(at)), static_cast<int>(end - text.SourceOf(at))};
 }
 
 namespace {

@@ -17,34 +17,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/encoding.h"
+
 // The capitals of code page 866 (a..z, а..п, р..я; ё, Ё and every other
 // byte as they are), as a table so that folding has no branch per byte.
 extern const std::array<unsigned char, 256> kCp866Capitals;
 
-// How a book's bytes turn into the CP866 text a reader sees, for books in
-// another encoding. A CP866 book needs none: its bytes are its text.
-class TSearchCodec {
- public:
-  virtual ~TSearchCodec() = default;
-  // Appends the CP866 text of `bytes` (the start of one line, no break) to
-  // `out`, and for each output byte the index in `bytes` of its source.
-  virtual void Decode(std::string_view bytes, std::string& out, std::vector<std::uint32_t>& starts) const = 0;
-  // The bytes of one CP866 character in the encoding; nullopt when it has
-  // none.
-  virtual std::optional<std::string> Encode(char cp866) const = 0;
-  // True when some other bytes than Encode's also show as this character
-  // (several dashes as "-", any unknown character as "?"...).
-  virtual bool Ambiguous(char cp866) const = 0;
-  // The most bytes one character takes.
-  virtual int MaxCharBytes() const = 0;
-};
-
-// The line rules of a book.
+// The line rules of a book, and how its bytes are shown.
 struct TSearchLines {
-  char Break = '\r';            // the byte that ends a line
-  bool LfJoinsBreak = true;     // an LF right after a CR belongs to the break
-  int ShownChars = 255;         // a line shows its first ShownChars characters
-  const TSearchCodec* Codec{};  // nullptr: the bytes are CP866 text
+  char Break = '\r';         // the byte that ends a line
+  bool LfJoinsBreak = true;  // an LF right after a CR belongs to the break
+  enc::TEncoding Encoding = enc::TEncoding::Cp866;
+  int ShownChars = 255;  // a line shows its first ShownChars characters
+  int SkipAtStart = 0;   // bytes at the very start of the file not shown (a byte-order mark)
 };
 
 struct TLineMatch {
@@ -65,8 +50,9 @@ class TSearchPattern {
   void ChooseAnchors(std::string_view sample);
 
   // The first match in the shown text of a line whose leading bytes (up to
-  // its break, at most ShownBytes()) are `line`.
-  std::optional<TLineMatch> MatchLine(std::string_view line) const;
+  // its break, at most ShownBytes()) are `line`; the first `skip` of them
+  // are not shown.
+  std::optional<TLineMatch> MatchLine(std::string_view line, int skip = 0) const;
   // The most bytes of a line that its shown text can take.
   int ShownBytes() const { return shownBytes_; }
 

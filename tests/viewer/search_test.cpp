@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sys/cp866.h"
+#include "platform/sys/encoding.h"
 #include "util/text.h"
 #include "viewer/pager.h"
 #include "viewer/pager_sources.h"
@@ -273,6 +274,89 @@ TEST(PositionHistory, KeepsTheTenMostRecentNewestFirst) {
   EXPECT_EQ(h.Count(), 0);
   h.Push(0);
   EXPECT_FALSE(h.Empty()) << "line 0 is a stored position";
+}
+
+}  // namespace
+
+namespace {
+
+struct TEncodedCase {
+  const char* name;
+  const char* pattern;  // UTF-8
+  bool caseSensitive;
+  std::int32_t from;
+  std::int32_t line;    // -1: not found
+  const char* before;   // the line's text before the match
+  const char* matched;  // the text the match covers
+};
+
+// The same book in every encoding, with CR LF and with Unix line ends: a
+// typed (CP866) pattern finds its text, with the case folding of CP866
+// (ЯБЛОКО finds яблоко, ЁЛКА does not find ёлка), and the hit says which
+// bytes of the line it covers.
+TEST(FindText, FindsTypedTextInEveryEncoding) {
+  const std::vector<std::string> lines = {"Война и мир", "Глава первая", "\tЯБЛОКО и яблоко", "ёлка и ЁЛКА",
+                                          "последняя строка"};
+  const TEncodedCase cases[] = {
+      {"both cases", "яблоко", false, 0, 2, "\t", "ЯБЛОКО"},
+      {"case counts", "яблоко", true, 0, 2, "\tЯБЛОКО и ", "яблоко"},
+      {"ё does not fold", "ЁЛКА", false, 0, 3, "ёлка и ", "ЁЛКА"},
+      {"ё itself", "ёлка", false, 0, 3, "", "ёлка"},
+      {"р to я fold", "ПОСЛЕДНЯЯ", false, 0, 4, "", "последняя"},
+      {"from a later line", "глава", false, 2, -1, "", ""},
+      {"across a break", "мир\r\nГлава", true, 0, -1, "", ""},
+      {"box drawing no code page but CP866 has", "╬", true, 0, -1, "", ""},
+  };
+  using enc::TEncoding;
+  for (const TEncoding e : {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8}) {
+    for (const char* brk : {"\r\n", "\n"}) {
+      std::string data;
+      for (const auto& l : lines) data += *enc::EncodeFromCp866(e, Cp(l)) + brk;
+      for (const TEncodedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::string(enc::EncodingName(e)) +
+                     (brk[0] == '\n' ? " LF" : " CR LF"));
+        TPager pager(TPager::kMinWindow);
+        ASSERT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "B.TXT", "", kRows));
+        TSearchHit hit;
+        const bool found = FindText(pager, c.from, Cp(c.pattern), c.caseSensitive, hit, nullptr, {e, 255});
+        ASSERT_EQ(found, c.line >= 0);
+        if (!found) continue;
+        EXPECT_EQ(hit.Line, c.line);
+        EXPECT_EQ(hit.Pos - 1, static_cast<int>(enc::EncodeFromCp866(e, Cp(c.before))->size()));
+        EXPECT_EQ(hit.Len, static_cast<int>(enc::EncodeFromCp866(e, Cp(c.matched))->size()));
+      }
+    }
+  }
+}
+
+// What UTF-8 books hold beside letters: a byte-order mark, which is not
+// part of the first line; dashes, quotes and the ellipsis, shown as CP866
+// text and found as it is shown; a line longer than it shows.
+TEST(FindText, FindsUtf8TextAsItIsShown) {
+  const std::string longLine = std::string(250, 'x') + "ёжик" + "\n";
+  const std::string data = "\xEF\xBB\xBFНачало — «книга»…\n" + longLine + "ещё ёжик\n";
+  struct TCase {
+    const char* pattern;
+    std::int32_t line;  // -1: not found (Ё is no capital of ё)
+    int pos;            // bytes before the match
+    int len;
+  } const cases[] = {
+      {"Начало", 0, 3, 12}, {"- \"книга\"", 0, 16, 18}, {"\"...", 0, 32, 5}, {"ЕЩЁ ЁЖИК", -1, 0, 0},
+      {"ЕЩё", 2, 0, 6},     {"ёЖИК", 1, 250, 8},        {"xё", 1, 249, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TPager pager;
+    ASSERT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "B.TXT", "", kRows));
+    ASSERT_EQ(pager.DetectedEncoding(), enc::TEncoding::Utf8);
+    TSearchHit hit;
+    ASSERT_EQ(FindText(pager, 0, Cp(c.pattern), false, hit, nullptr, {enc::TEncoding::Utf8, 255}),
+              c.line >= 0);
+    if (c.line < 0) continue;
+    EXPECT_EQ(hit.Line, c.line);
+    EXPECT_EQ(hit.Pos - 1, c.pos);
+    EXPECT_EQ(hit.Len, c.len);
+  }
 }
 
 }  // namespace
