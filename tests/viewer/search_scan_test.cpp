@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/sys/cp866.h"
+#include "platform/sys/encoding.h"
 #include "util/text.h"
+#include "viewer/shown_line.h"
 
 namespace {
 
@@ -118,6 +120,88 @@ TEST(ScanForText, AgreesWithLineByLineOnRandomBooks) {
             EXPECT_EQ(hit.LineStart, ref.LineStart) << where;
             EXPECT_EQ(hit.Match.Pos, ref.Pos) << where;
             EXPECT_EQ(hit.Match.Len, static_cast<int>(pattern.size())) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same over books in the other encodings, with the characters they
+// show as CP866 text of their own (dashes, quotes, the ellipsis, the
+// no-break space) and bytes that are no character: the reference reads each
+// line as the view shows it.
+TEST(ScanForText, AgreesWithLineByLineInEveryEncoding) {
+  std::mt19937 rng(1251);
+  using enc::TEncoding;
+  const std::vector<std::string> letters = {"a", "A", "b", " ", "x", "р", "Р", "а",
+                                            "А", "ё", "Ё", "я", "П", "-", ".", "\""};
+  const std::vector<std::string> utf8Extra = {"—", "«", "»", "…", "\xC2\xA0", "\xFF", "×"};
+  for (const TEncoding e : {TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8}) {
+    for (int book = 0; book < 12; ++book) {
+      std::string data;
+      const int size = 200 + static_cast<int>(rng() % 2500);
+      while (static_cast<int>(data.size()) < size) {
+        const unsigned pick = rng() % 40;
+        if (pick == 0) {
+          data += "\n";
+        } else if (pick == 1) {
+          data += "\r\n";
+        } else if (pick == 2 && e == TEncoding::Utf8) {
+          data += utf8Extra[rng() % utf8Extra.size()];
+        } else if (pick == 3) {
+          data += std::string(100 + rng() % 200, 'x');
+        } else {
+          data += *enc::EncodeFromCp866(e, Cp(letters[rng() % letters.size()]));
+        }
+      }
+      for (const bool unix : {false, true}) {
+        TSearchLines rules;
+        rules.Encoding = e;
+        if (unix) {
+          rules.Break = '\n';
+          rules.LfJoinsBreak = false;
+        }
+        const std::vector<TRefLine> raw =
+            SplitLines(data, TSearchLines{rules.Break, rules.LfJoinsBreak, TEncoding::Cp866, 100000, 0});
+        TLineForm form;
+        form.Encoding = e;
+        std::vector<TShownLine> shown(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) ShapeLine(raw[i].Text, form, shown[i]);
+        std::vector<std::string> patterns = {Cp("рА"), Cp("ЁЁ"), Cp("- \""), "...",
+                                             "xx",     Cp("я"),  Cp("\" а")};
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t line = rng() % shown.size();
+          if (shown[line].Text.empty()) continue;
+          const std::size_t at = rng() % shown[line].Text.size();
+          patterns.push_back(shown[line].Text.substr(at, 1 + rng() % 5));
+        }
+        for (const std::string& pattern : patterns) {
+          for (const bool cs : {true, false}) {
+            const std::string wanted = cs ? pattern : UpperText(pattern);
+            for (std::size_t from = 0; from < raw.size(); from += 1 + rng() % 5) {
+              std::size_t refLine = raw.size();
+              std::size_t refAt = 0;
+              for (std::size_t i = from; i < raw.size() && refLine == raw.size(); ++i) {
+                const std::string text = cs ? shown[i].Text : UpperText(shown[i].Text);
+                const std::size_t at = text.find(wanted);
+                if (at != std::string::npos) {
+                  refLine = i;
+                  refAt = shown[i].SourceOf(at);
+                }
+              }
+              TSearchPattern compiled(wanted, cs, rules);
+              TScanHit hit;
+              const TScanResult r = ScanForText(compiled, ReadFrom(data), raw[from].Start,
+                                                static_cast<std::int64_t>(data.size()), {}, hit, {7, 64});
+              const std::string where = std::string(enc::EncodingName(e)) + " book " + std::to_string(book) +
+                                        (unix ? " unix" : " dos") + " from " + std::to_string(from) + " cs " +
+                                        std::to_string(cs);
+              ASSERT_EQ(r, refLine < raw.size() ? TScanResult::Found : TScanResult::NotFound) << where;
+              if (refLine == raw.size()) continue;
+              EXPECT_EQ(hit.Breaks, static_cast<std::int64_t>(refLine - from)) << where;
+              EXPECT_EQ(hit.Match.Pos, static_cast<int>(refAt)) << where;
+            }
           }
         }
       }
