@@ -19,7 +19,8 @@ class TBench {
   // A generated CP866 book, made on first use: "1m", "64m", "1g" (text with
   // CR LF), "64m_empty" (empty lines), "64m_oneline" (no break at all),
   // "64m_cr" (CR breaks only), "64m_lf" (LF only, which is no break),
-  // "1g_hits" (as "1g", with "Карфаген" on every 1000th line).
+  // "1g_hits" (as "1g", with "Карфаген" on every 1000th line), "1g_utf8"
+  // (the words of "1g" in UTF-8 with LF line ends).
   const std::string& Book(const std::string& kind);
   // Prints "name: value".
   static void Report(std::string_view name, double value, int decimals = 2);

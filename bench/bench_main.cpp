@@ -15,6 +15,7 @@
 
 #include "bench.h"
 #include "platform/sys/cp866.h"
+#include "platform/sys/encoding.h"
 
 extern char** environ;
 
@@ -135,6 +136,10 @@ const std::string& TBench::Book(const std::string& kind) {
   } else if (kind == "64m_cr" || kind == "64m_lf") {
     block = Text(kMb, kind == "64m_cr" ? "\r" : "\n", rnd);
     times = 64;
+  } else if (kind == "1g_utf8") {
+    // The words of "1g" in UTF-8, with Unix line ends.
+    block = *enc::EncodeFromCp866(enc::TEncoding::Utf8, Text(4 * kMb, "\n", rnd));
+    times = 256;
   } else if (kind == "1g_hits") {
     // As "1g", but every 1000th line ends with a word the others never hold.
     const std::string text = Text(4 * kMb, "\r\n", rnd);

@@ -7,6 +7,7 @@
 
 #include "bench.h"
 #include "platform/sys/cp866.h"
+#include "platform/sys/encoding.h"
 #include "viewer/pager.h"
 #include "viewer/search.h"
 
@@ -17,11 +18,13 @@ constexpr int kRows = 23;
 // A word no generated book holds, but for the lines of "1g_hits".
 const std::string_view kAbsent = "Карфаген"_866;
 
-double GrepMs(const std::string& flags, const std::string& path) {
+// grep in a locale, on a word in the book's own encoding.
+double GrepMs(const std::string& flags, const std::string& path, const std::string& locale = "C",
+              const std::string& word = std::string(kAbsent)) {
   // grep exits with 1 when nothing matched: that is the expected outcome.
   const std::vector<std::string> argv = {
-      "sh", "-c", "LC_ALL=C grep " + flags + " -- \"$1\" \"$2\"; test $? -le 1", "sh", std::string(kAbsent),
-      path};
+      "sh", "-c", "LC_ALL=" + locale + " grep " + flags + " -- \"$1\" \"$2\"; test $? -le 1",
+      "sh", word, path};
   double best = -1;
   for (int i = 0; i < 3; ++i) {
     const double ms = TBench::RunMs(argv);
@@ -31,6 +34,7 @@ double GrepMs(const std::string& flags, const std::string& path) {
 }
 
 void RunHits(TBench& bench);
+void RunUtf8(TBench& bench);
 
 void RunSearch(TBench& bench) {
   const std::string& path = bench.Book("1g");
@@ -68,6 +72,34 @@ void RunSearch(TBench& bench) {
     }
   }
   RunHits(bench);
+  RunUtf8(bench);
+}
+
+// A UTF-8 book: against grep -c in the C locale (bytes) and grep -ci in a
+// UTF-8 locale (characters, as this search folds them).
+void RunUtf8(TBench& bench) {
+  const std::string& path = bench.Book("1g_utf8");
+  const std::size_t slash = path.rfind('/');
+  TPager pager;
+  if (!pager.Open(path.substr(slash + 1), path.substr(0, slash + 1), kRows)) {
+    std::fprintf(stderr, "search: cannot open %s\n", path.c_str());
+    return;
+  }
+  const std::string word = *enc::EncodeFromCp866(enc::TEncoding::Utf8, kAbsent);
+  for (const bool caseSensitive : {true, false}) {
+    const double grep = caseSensitive ? GrepMs("-c", path, "C", word) : GrepMs("-ci", path, "C.UTF-8", word);
+    bool found = false;
+    const double ms = BestMs(3, [&] {
+      TSearchHit hit;
+      found = FindText(pager, 0, kAbsent, caseSensitive, hit, nullptr, {enc::TEncoding::Utf8, 255}) || found;
+    });
+    if (found) std::fprintf(stderr, "search: the absent word was found in UTF-8\n");
+    const std::string name = caseSensitive ? "search_1g_utf8" : "search_ci_1g_utf8";
+    const std::string grepName = caseSensitive ? "grep" : "grep_ci";
+    TBench::Report(name + "_ms", ms);
+    TBench::Report(grepName + "_1g_utf8_ms", grep);
+    if (grep > 0) TBench::Report(name + "_vs_" + grepName, ms / grep);
+  }
 }
 
 void RunHits(TBench& bench) {
