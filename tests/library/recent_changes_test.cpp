@@ -207,4 +207,18 @@ TEST_F(MergeOfTwoInstances, BooksFromTheDiskKeepTheirBookmarksAndAreLinked) {
   FileList.FreeAll();
 }
 
+// This instance found the file empty at its start (another was writing
+// it, before saves were atomic); by its end the other's whole file is
+// there. That file is merged, not taken as foreign and moved aside.
+TEST_F(MergeOfTwoInstances, AFileForeignAtTheStartButWholeAtTheSaveIsMerged) {
+  ASSERT_EQ(sys::ReplaceFile(path_, ""), 0);
+  TStateSettings settings;
+  ASSERT_EQ(LoadState(path_, settings), TStateLoad::Foreign);
+  RememberBook(kA.Name, kA.Dir, "", kA.Line, nullptr);
+  ASSERT_EQ(sys::ReplaceFile(path_, StateBytes({kB})), 0);
+  ASSERT_TRUE(SaveState(path_, settings));
+  EXPECT_EQ(ListOf(RecentBooks), (TBooks{kA, kB}));
+  EXPECT_FALSE(fs::exists(dir_ / "KALIPSON.BAK"));
+}
+
 }  // namespace
