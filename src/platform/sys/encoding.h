@@ -18,7 +18,8 @@ enum class TEncoding : std::uint8_t { Cp866 = 0, Cp1251, Koi8R, Utf8 };
 // The encoding of a book from its first bytes (at most 64 KB are looked at).
 // A UTF-8 byte-order mark, or valid UTF-8 with multi-byte characters, is
 // UTF-8; otherwise Russian letter frequencies choose among the code pages,
-// and CP866 wins unless another one is clearly better.
+// and CP866 wins unless another one is clearly better. The head is weighed
+// in pieces of 8 KB; once a choice leads by far, the rest is not looked at.
 TEncoding DetectEncoding(std::string_view head);
 
 // "CP866", "CP1251", "KOI8-R", "UTF-8".

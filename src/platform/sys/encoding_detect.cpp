@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "platform/sys/code_pages.h"
@@ -114,56 +115,117 @@ const TModels& Models() {
   return models;
 }
 
-double Pair(int before, int after) { return kLetterPairs[before][after] / 8.0; }
+// The letter pairs as natural logarithms.
+struct TPairs {
+  std::array<std::array<float, kLetterPairSymbols>, kLetterPairSymbols> Log{};
+  TPairs() {
+    for (int a = 0; a < kLetterPairSymbols; ++a)
+      for (int b = 0; b < kLetterPairSymbols; ++b) Log[a][b] = static_cast<float>(kLetterPairs[a][b] / 8.0);
+  }
+};
 
-// A capital right after a lower-case letter is rare in any text.
-constexpr double kCaseFlipCost = -2.3;
-// So is box drawing glued to a word or its punctuation.
-constexpr double kGluedDrawingCost = -2.3;
-
-bool WordByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         std::string_view(",.!?;:-").find(c) != std::string_view::npos;
+const TPairs& Pairs() {
+  static const TPairs pairs;
+  return pairs;
 }
 
-// Log-likelihood of the high bytes of `head` read in one code page.
-double Score(const TModel& m, std::string_view head, std::size_t& counted) {
-  double score = 0;
-  counted = 0;
-  int prev = kWordEnd;
-  bool prevLower = false;
-  auto endWord = [&] {
-    if (prev != kWordEnd) score += Pair(prev, kWordEnd);
-    prev = kWordEnd;
-    prevLower = false;
-  };
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    const auto b = static_cast<unsigned char>(head[i]);
+// A capital right after a lower-case letter is rare in any text.
+constexpr float kCaseFlipCost = -2.3F;
+// So is box drawing glued to a word or its punctuation.
+constexpr float kGluedDrawingCost = -2.3F;
+
+bool WordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         std::string_view(",.!?;:-").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The end of the run of ASCII bytes from i, eight at a time where it can.
+std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
+  while (i + 8 <= n) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+// Log-likelihood of the high bytes of a head read in one code page, fed in
+// pieces.
+struct TScore {
+  float Score = 0;
+  std::size_t Counted = 0;
+  int Prev = kWordEnd;
+  bool PrevLower = false;
+};
+
+// Adds head[from, to) to `s`; the bytes around the piece are looked at too.
+void Feed(const TModel& m, std::string_view head, std::size_t from, std::size_t to, TScore& s) {
+  const auto& pairs = Pairs().Log;
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const std::size_t n = head.size();
+  float score = s.Score;
+  int prev = s.Prev;
+  bool prevLower = s.PrevLower;
+  std::size_t i = from;
+  while (i < to) {
+    const unsigned b = p[i];
     if (b < 128) {
-      endWord();
+      if (prev != kWordEnd) score += pairs[prev][kWordEnd];
+      prev = kWordEnd;
+      prevLower = false;
+      i = SkipAscii(p, i + 1, to);
       continue;
     }
     // Rules and frames repeat one character: count a run once.
-    if (i >= 2 && head[i - 1] == head[i] && head[i - 2] == head[i]) continue;
-    const std::size_t h = b - 128;
-    ++counted;
-    const int letter = m.Letter[h];
-    if (letter == kNoLetter) {
-      endWord();
-      score += m.Cost[h];
-      if (m.Drawing[h]) {
-        if (i > 0 && WordByte(head[i - 1])) score += kGluedDrawingCost;
-        if (i + 1 < head.size() && WordByte(head[i + 1])) score += kGluedDrawingCost;
-      }
+    if (i >= 2 && p[i - 1] == b && p[i - 2] == b) {
+      ++i;
       continue;
     }
-    score += Pair(prev, letter) + m.Cost[h];
-    if (m.Upper[h] && prevLower) score += kCaseFlipCost;
-    prev = letter;
-    prevLower = !m.Upper[h];
+    const std::size_t h = b - 128;
+    ++s.Counted;
+    const int letter = m.Letter[h];
+    if (letter == kNoLetter) {
+      if (prev != kWordEnd) score += pairs[prev][kWordEnd];
+      prev = kWordEnd;
+      prevLower = false;
+      score += m.Cost[h];
+      if (m.Drawing[h]) {
+        if (i > 0 && WordByte(p[i - 1])) score += kGluedDrawingCost;
+        if (i + 1 < n && WordByte(p[i + 1])) score += kGluedDrawingCost;
+      }
+    } else {
+      score += pairs[prev][letter] + m.Cost[h];
+      if (m.Upper[h] && prevLower) score += kCaseFlipCost;
+      prev = letter;
+      prevLower = !m.Upper[h];
+    }
+    ++i;
   }
-  endWord();
-  return score;
+  s.Score = score;
+  s.Prev = prev;
+  s.PrevLower = prevLower;
+}
+
+// The choice among the code pages after what was fed so far, and how far
+// it is from being another one.
+struct TChoice {
+  TEncoding Encoding = TEncoding::Cp866;
+  double Lead = 0;
+};
+
+TChoice Choose(const TScore& cp866, const TScore& cp1251, const TScore& koi8) {
+  const bool windows = cp1251.Score >= koi8.Score;
+  const double other = windows ? cp1251.Score : koi8.Score;
+  // CP866 is the reader's own code page: another one must be clearly better,
+  // on every byte weighed and on the whole. A word or two in another code
+  // page may thus stay CP866; Ctrl-E is there for them.
+  const double margin = 0.5 * static_cast<double>(cp866.Counted) + 8.0;
+  const double overCp866 = other - cp866.Score - margin;
+  if (overCp866 <= 0) return {TEncoding::Cp866, -overCp866};
+  return {windows ? TEncoding::Cp1251 : TEncoding::Koi8R,
+          std::min(overCp866, std::abs(static_cast<double>(cp1251.Score - koi8.Score)))};
 }
 
 // Valid UTF-8 with multi-byte characters that look like text. A stray
@@ -182,7 +244,8 @@ bool LooksUtf8(std::string_view head) {
     i += step.Length;
     if (step.Cut) break;  // cut by the 64 KB limit
     if (!step.Valid) {
-      ++broken;
+      // Far more broken sequences than a stray byte or two: a code page.
+      if (++broken > 16 && broken * 50 > plausible + strange) return false;
       continue;
     }
     // Latin, Cyrillic, and the punctuation, signs and box drawing of texts.
@@ -204,19 +267,25 @@ TEncoding DetectEncoding(std::string_view head) {
   head = head.substr(0, kHeadLimit);
   if (head.starts_with("\xEF\xBB\xBF")) return TEncoding::Utf8;
   if (LooksUtf8(head)) return TEncoding::Utf8;
+  // The head is weighed in pieces, and a choice that leads by far stands:
+  // the rest could only make a mixed file look otherwise. A directory scan
+  // describing thousands of books would wait for the whole head of each.
+  constexpr std::size_t kPiece = 8 * 1024;
+  constexpr double kClearLead = 500;
   const TModels& models = Models();
-  std::size_t counted = 0;
-  const double cp866 = Score(models.Cp866, head, counted);
-  if (counted == 0) return TEncoding::Cp866;
-  const double cp1251 = Score(models.Cp1251, head, counted);
-  const double koi8 = Score(models.Koi8R, head, counted);
-  const TEncoding best = cp1251 >= koi8 ? TEncoding::Cp1251 : TEncoding::Koi8R;
-  const double other = cp1251 >= koi8 ? cp1251 : koi8;
-  // CP866 is the reader's own code page: another one must be clearly better,
-  // on every byte weighed and on the whole. A word or two in another code
-  // page may thus stay CP866; Ctrl-E is there for them.
-  const double margin = 0.5 * static_cast<double>(counted) + 8.0;
-  return other - cp866 > margin ? best : TEncoding::Cp866;
+  TScore cp866;
+  TScore cp1251;
+  TScore koi8;
+  TChoice choice;
+  for (std::size_t from = 0; from < head.size(); from += kPiece) {
+    const std::size_t to = std::min(head.size(), from + kPiece);
+    Feed(models.Cp866, head, from, to, cp866);
+    Feed(models.Cp1251, head, from, to, cp1251);
+    Feed(models.Koi8R, head, from, to, koi8);
+    choice = Choose(cp866, cp1251, koi8);
+    if (choice.Lead > kClearLead) break;
+  }
+  return cp866.Counted == 0 ? TEncoding::Cp866 : choice.Encoding;
 }
 
 }  // namespace enc

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,4 +165,18 @@ TEST(EncodingDetect, OnlyTheFirst64KbCount) {
   head += Convert("Только после начала: война и мир, привет", "UTF-8", TEncoding::Cp1251);
   EXPECT_EQ(enc::DetectEncoding(head), TEncoding::Cp866);
   EXPECT_EQ(enc::DetectEncoding(head.substr(1000)), TEncoding::Cp1251);
+}
+
+TEST(EncodingDetect, AClearChoiceFromTheStartStands) {
+  const auto books = CorpusBooks();
+  if (books.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  // A book that is CP866 for its first 16 KB and CP1251 after them is shown
+  // as CP866, although the CP1251 part is larger.
+  const std::string& text = std::max_element(books.begin(), books.end(), [](const auto& a, const auto& b) {
+                              return a.second.size() < b.second.size();
+                            })->second;
+  ASSERT_GE(text.size(), 64U * 1024);
+  std::string head = text.substr(0, 16 * 1024);
+  head += Convert(text.substr(16 * 1024, 48 * 1024), "CP866", TEncoding::Cp1251);
+  EXPECT_EQ(enc::DetectEncoding(head), TEncoding::Cp866);
 }
