@@ -42,9 +42,12 @@ TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
           const std::string first = "Ёжик и ёж";
           const std::string second = std::string("ab") + (tabs ? "\t" : "") + "Жук";
           const bool unix = b.brk != nullptr && std::string_view(b.brk) == "\n";
-          std::string utf8 = b.brk != nullptr ? first + b.brk + second + b.brk : first + " " + second;
-          std::string book = Iconv(utf8, page.iconvName);
-          if (bom) book = "\xEF\xBB\xBF" + book;
+          std::string utf8 = first;
+          utf8 += b.brk != nullptr ? b.brk : " ";
+          utf8 += second;
+          if (b.brk != nullptr) utf8 += b.brk;
+          std::string book = bom ? "\xEF\xBB\xBF" : "";
+          book += Iconv(utf8, page.iconvName);
           TBookWindow* w = Open("BOOK.TXT", book);
           ASSERT_NE(w, nullptr);
           if (page.encoding == TEncoding::Utf8 || page.encoding == TEncoding::Cp866) {
@@ -62,7 +65,10 @@ TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
             EXPECT_EQ(ViewRow(1), shown);
           } else {
             EXPECT_EQ(w->View->TotalLines(), 1);
-            EXPECT_EQ(ViewRow(0), first + " " + shown);
+            std::string joined = first;
+            joined += " ";
+            joined += shown;
+            EXPECT_EQ(ViewRow(0), joined);
           }
           EXPECT_EQ(ViewRow(2), "");
           const int markWidth = static_cast<int>(cp866::FromUtf8(page.mark).size());

@@ -180,6 +180,7 @@ TEST_F(WrapTest, ACp866CrLfBookIsUnchangedWithWrappingOff) {
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->View->Wrapped());
   std::vector<std::string> before;
+  before.reserve(25);
   for (int y = 0; y < 25; ++y) before.push_back(Cells(0, y, 80));
   EXPECT_EQ(ViewRow(15), Words(0, 299).substr(0, 78));
   EXPECT_EQ(ViewRow(16), "line 16");

@@ -13,7 +13,8 @@
 // "UTF-8"); a failed conversion fails the test.
 inline std::string Iconv(std::string_view utf8, const char* to) {
   iconv_t cd = iconv_open(to, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  // iconv_open reports failure as (iconv_t)-1.
+  if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     ADD_FAILURE() << "no converter to " << to;
     return {};
   }

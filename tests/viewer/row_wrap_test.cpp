@@ -14,6 +14,7 @@ std::vector<std::string> Rows(std::string_view cells, int width) {
   std::vector<TRowSpan> spans;
   WrapRows(cells, width, spans);
   std::vector<std::string> rows;
+  rows.reserve(spans.size());
   for (const TRowSpan& s : spans)
     rows.emplace_back(
         cells.substr(static_cast<std::size_t>(s.First), static_cast<std::size_t>(s.End - s.First)));
