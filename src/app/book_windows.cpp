@@ -70,8 +70,10 @@ void TReaderApp::ReopenBooks() {
   do {
     const TBookRecord* rec = RecentBooks.At(j);
     if (rec != nullptr && (rec->Entry != nullptr || FileExists(rec->Directory + rec->FileName))) {
-      // Copies: opening may close windows, which changes RecentBooks.
-      OpenBook(rec->FileName, rec->Directory, rec->Description, rec->TopLine, rec->Bookmarks);
+      // Copies: opening may close windows, which changes RecentBooks. A
+      // listed record's book is the one here (a moved library's too).
+      OpenBook(rec->FileName, rec->Entry != nullptr ? CurrentDir : rec->Directory, rec->Description,
+               rec->TopLine, rec->Bookmarks);
       ++opened;
     }
     ++j;

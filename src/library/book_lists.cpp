@@ -1,8 +1,12 @@
 #include "library/book_lists.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "library/recent_changes.h"
+#include "util/file_names.h"
 #include "util/text.h"
 
 void RegisterLibraryTypes() {
@@ -12,10 +16,41 @@ void RegisterLibraryTypes() {
   RegisterType<TBookmark>(kBookmarkType);
 }
 
-TBookRecord* FindBook(std::string_view name) {
-  for (const auto& record : RecentBooks)
-    if (record && record->FileName == name) return record.get();
+namespace {
+
+bool BookIsGone(const TBookRecord& record) { return !FileExists(record.Directory + record.FileName); }
+
+// The record FindBook gives, among the records of one name in list order.
+TBookRecord* Chosen(const std::vector<TBookRecord*>& records, std::string_view directory) {
+  for (TBookRecord* r : records)
+    if (r->Directory == directory) return r;
+  for (TBookRecord* r : records)
+    if (BookIsGone(*r)) return r;
   return nullptr;
+}
+
+// For every listed name, the record that stands for its book: one pass over
+// each list, a status test only for records of a listed name elsewhere.
+std::unordered_map<std::string_view, TBookRecord*> Pairing() {
+  std::unordered_map<std::string_view, std::vector<TBookRecord*>> byName;
+  for (const auto& entry : FileList)
+    if (entry) byName.try_emplace(entry->FileName);
+  for (const auto& record : RecentBooks)
+    if (record)
+      if (auto it = byName.find(record->FileName); it != byName.end()) it->second.push_back(record.get());
+  std::unordered_map<std::string_view, TBookRecord*> out;
+  for (const auto& [name, records] : byName)
+    if (TBookRecord* r = Chosen(records, FileListDirectory)) out.emplace(name, r);
+  return out;
+}
+
+}  // namespace
+
+TBookRecord* FindBook(std::string_view name, std::string_view directory) {
+  std::vector<TBookRecord*> named;
+  for (const auto& record : RecentBooks)
+    if (record && record->FileName == name) named.push_back(record.get());
+  return Chosen(named, directory);
 }
 
 TFileEntry* FindEntry(std::string_view name) {
@@ -25,23 +60,43 @@ TFileEntry* FindEntry(std::string_view name) {
 }
 
 void LinkEntries() {
+  const auto pairing = Pairing();
   for (const auto& entry : FileList) {
     if (!entry) continue;
-    entry->Book = FindBook(entry->FileName);
+    auto it = pairing.find(entry->FileName);
+    entry->Book = it != pairing.end() ? it->second : nullptr;
     if (entry->Book != nullptr) entry->Book->Entry = entry.get();
   }
 }
 
 void LinkBooks() {
-  for (const auto& record : RecentBooks)
-    if (record) record->Entry = FindEntry(record->FileName);
+  const auto pairing = Pairing();
+  for (const auto& record : RecentBooks) {
+    if (!record) continue;
+    auto it = pairing.find(record->FileName);
+    record->Entry = it != pairing.end() && it->second == record.get() ? FindEntry(record->FileName) : nullptr;
+  }
 }
 
 void RememberBook(std::string_view file_name, std::string_view directory, std::string_view description,
                   std::int32_t top_line, TBookmarkListPtr bookmarks) {
   // Records are destroyed at once: the bookmark list is shared, so a window
   // that still holds it keeps it.
-  if (TBookRecord* old = FindBook(CutText(file_name, kFileNameMax))) {
+  const std::string name = CutText(file_name, kFileNameMax);
+  const std::string dir = BookDirectory(directory);
+  TBookRecord* old = nullptr;
+  for (const auto& record : RecentBooks)
+    if (record && record->FileName == name && record->Directory == dir) {
+      old = record.get();
+      break;
+    }
+  // A moved book's record goes only when this window was opened from it;
+  // another book's bookmarks are never dropped for a name.
+  if (old == nullptr)
+    if (TBookRecord* moved = FindBook(name, dir);
+        moved != nullptr && bookmarks && moved->Bookmarks == bookmarks)
+      old = moved;
+  if (old != nullptr) {
     NoteForgotten(*old);
     RecentBooks.AtFree(RecentBooks.IndexOf(old));
   }

@@ -1,10 +1,13 @@
 // The two program-wide lists and the settings that shape them. FileList is
 // the listing of the directory being browsed; RecentBooks the remembered
-// books, the most recently closed first. Records and entries of the same
-// file name refer to each other through LinkBooks and LinkEntries.
+// books, the most recently closed first. An entry and the record that stands
+// for its book refer to each other through LinkBooks and LinkEntries: the
+// record of that very book, or one of the same name whose own book no longer
+// exists (a library that was moved); two different books never share one.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "library/book_record.h"
@@ -17,6 +20,8 @@ inline std::int16_t RecentLimit = 50;
 inline bool ShowFileNames = true;
 
 inline TFileList FileList;
+// The directory FileList lists, ending in '/'; the scan sets it.
+inline std::string FileListDirectory;
 inline TBookList RecentBooks(50, 5);
 
 // Registers the stream forms of the records (150, 151, 152) and of the
@@ -24,18 +29,24 @@ inline TBookList RecentBooks(50, 5);
 // is harmless.
 void RegisterLibraryTypes();
 
-// The first record (from position 0) whose FileName equals name byte for byte.
-TBookRecord* FindBook(std::string_view name);
+// The record that stands for the book `name` (byte for byte) of `directory`:
+// the first one of that directory, else the first of that name whose own
+// book no longer exists; none otherwise.
+TBookRecord* FindBook(std::string_view name, std::string_view directory);
 // The first entry whose FileName equals name byte for byte.
 TFileEntry* FindEntry(std::string_view name);
 
-// Every entry's Book := FindBook(its name), and the found record's Entry := it.
+// Every entry's Book := FindBook(its name, FileListDirectory), and the found
+// record's Entry := it.
 void LinkEntries();
-// Every record's Entry := FindEntry(its name), or none.
+// Every record's Entry := the entry of its name when it is the record that
+// entry takes, else none.
 void LinkBooks();
 
-// Puts a closed book at the front of RecentBooks: an older record of the same
-// name goes (its list lives on in whoever still holds it), the list is cut to
-// RecentLimit from the end, and both lists are relinked.
+// Puts a closed book at the front of RecentBooks: its older record goes (its
+// list lives on in whoever still holds it), the list is cut to RecentLimit
+// from the end, and both lists are relinked. The older record is the one of
+// the same directory, or the moved one the window was opened from (it holds
+// that record's bookmark list); a record of another book stays.
 void RememberBook(std::string_view file_name, std::string_view directory, std::string_view description,
                   std::int32_t top_line, TBookmarkListPtr bookmarks);

@@ -5,13 +5,18 @@
 #include <utility>
 
 #include "library/load_budget.h"
+#include "platform/sys/names.h"
 #include "util/file_names.h"
 #include "util/text.h"
+
+std::string BookDirectory(std::string_view directory) {
+  return CutText(sys::ShortFormPath(directory, kDirectoryMax), kDirectoryMax);
+}
 
 TBookRecord::TBookRecord(std::string_view file_name, std::string_view directory, std::string_view description,
                          std::int32_t top_line, TBookmarkListPtr bookmarks)
     : FileName(CutText(file_name, kFileNameMax)),
-      Directory(CutText(directory, kDirectoryMax)),
+      Directory(BookDirectory(directory)),
       Description(CutText(description, kDescriptionMax)),
       TopLine(top_line),
       Bookmarks(bookmarks ? std::move(bookmarks) : std::make_shared<TBookmarkList>()),

@@ -17,6 +17,10 @@ inline constexpr std::uint16_t kBookListType = 151;
 // record keeps what a stored string can hold.
 inline constexpr std::size_t kDirectoryMax = 255;
 
+// A directory as a record holds it: a longer one in its short form (the same
+// directory in fewer bytes), cut only when even that does not fit.
+std::string BookDirectory(std::string_view directory);
+
 class TBookRecord : public TStreamable {
  public:
   // A null list gives the record an empty one of its own. Exists is tested

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "library/book_extras.h"
+#include "library/book_head.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
 #include "platform/sys/file.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/names.h"
@@ -77,6 +77,19 @@ TFileEntry* FindListed(std::string_view name) {
 // masks are left out.
 bool UsableMask(std::string_view mask) { return !mask.empty() && mask.find('/') == std::string_view::npos; }
 
+// A line that names a long-named book by its real name in double quotes:
+// the entry of that book and the rest of the line, or null.
+TFileEntry* QuotedEntry(const TScanSettings& settings, std::string_view line, std::string_view& rest) {
+  const std::size_t open = line.find_first_not_of(" \t");
+  if (open == std::string_view::npos || line[open] != '"') return nullptr;
+  const std::size_t close = line.find('"', open + 1);
+  if (close == std::string_view::npos || close == open + 1) return nullptr;
+  const std::string shortName =
+      sys::ShortNameIn(settings.CurrentDir, line.substr(open + 1, close - open - 1));
+  rest = line.substr(close + 1);
+  return shortName.empty() ? nullptr : FindListed(shortName);
+}
+
 void ReadDescriptionFile(const TScanSettings& settings, const std::string& shortName) {
   sys::TFile file;
   // Unreadable (no access, gone, not a regular file): the scan goes on.
@@ -85,12 +98,18 @@ void ReadDescriptionFile(const TScanSettings& settings, const std::string& short
   std::string line;
   while (reader.ReadLine(line)) {
     if (CountWords(line, kLineDelims) == 0) continue;
-    std::string key = UpperText(GetWord(1, line, kLineDelims));
-    TFileEntry* entry = FindListed(key);
+    std::string_view rest;
+    TFileEntry* entry = QuotedEntry(settings, line, rest);
+    if (entry == nullptr) {
+      // Names fold as names do, ё to Ё included, to meet the listed ones.
+      std::string key = sys::FoldText(GetWord(1, line, kLineDelims));
+      entry = FindListed(key);
+      // The name is expected in the first column; a line that starts with
+      // blanks still loses exactly as many characters as the name is long.
+      rest = std::string_view(line).substr(key.size());
+    }
     if (entry == nullptr || !entry->Description.empty()) continue;
-    // The name is expected in the first column; a line that starts with
-    // blanks still loses exactly as many characters as the name is long.
-    entry->SetDescription(TrimBlanks(std::string_view(line).substr(key.size())));
+    entry->SetDescription(TrimBlanks(rest));
   }
 }
 
@@ -106,6 +125,7 @@ void ScanDirectory(const TScanSettings& settings) {
 }
 
 void AddFiles(const TScanSettings& settings, std::string_view mask) {
+  FileListDirectory = settings.CurrentDir;
   if (!UsableMask(mask)) return;
   sys::TNameCacheHold hold;
   TFileSearch search(settings.CurrentDir + std::string(mask), kEveryEntry);
@@ -122,6 +142,7 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
 }
 
 void ReadDescriptions(const TScanSettings& settings) {
+  FileListDirectory = settings.CurrentDir;
   sys::TNameCacheHold hold;
   const int count = CountWords(settings.DescriptionMasks, kMaskDelims);
   for (int i = 1; i <= count; ++i) {
@@ -145,14 +166,11 @@ namespace {
 constexpr std::string_view kChosenEncodingKey = "encoding";
 
 // The encoding the book's window shows it in, so that its description reads
-// as the book does (a UTF-8 byte-order mark shows as nothing): the one the
-// user chose for it, else the one found in its first 64 KB.
-enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& entry, sys::TFile& file) {
+// as the book does: the one the user chose for it, else the one found in its
+// first 64 KB.
+enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& entry, std::string_view head) {
   if (auto chosen = BookExtras.Get(settings.CurrentDir, entry.FileName, kChosenEncodingKey))
     if (auto encoding = enc::EncodingFromName(*chosen)) return *encoding;
-  std::string head(64 * 1024, '\0');
-  const std::int64_t n = file.Read(head.data(), head.size());
-  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return enc::DetectEncoding(head);
 }
 
@@ -160,24 +178,9 @@ enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& ent
 
 void FillFromText(const TScanSettings& settings, TFileEntry& entry) {
   if (!entry.Description.empty()) return;
-  sys::TFile file;
+  std::string head;
   // A book that cannot be read keeps its empty description; it is listed
   // under its name and says why when it is opened.
-  if (file.OpenRead(settings.CurrentDir + entry.FileName) != 0) return;
-  const enc::TEncoding encoding = BookEncoding(settings, entry, file);
-  if (file.Seek(0) != 0) return;
-  TLineReader reader(file);
-  std::string text;
-  std::string line;
-  std::string shown;
-  while (text.size() < kDescriptionMax && reader.ReadLine(line)) {
-    shown.clear();
-    enc::DecodeToCp866(encoding, line, shown);
-    std::string trimmed = TrimBlanks(shown);
-    if (trimmed.empty()) continue;
-    text += trimmed;
-    text += DescriptionSeparator();
-    if (text.size() > kMaxText) text.resize(kMaxText);
-  }
-  entry.SetDescription(text);
+  if (!ReadBookHead(settings.CurrentDir + entry.FileName, head)) return;
+  entry.SetDescription(DescriptionFromHead(head, BookEncoding(settings, entry, head)));
 }

@@ -145,7 +145,9 @@ TBookToOpen BookOfEntry(const TFileEntry& entry, std::string_view currentDir) {
 }
 
 TBookToOpen BookOfRecord(const TBookRecord& record) {
-  return {record.FileName, record.Directory, record.Description, record.TopLine, record.Bookmarks};
+  // A listed record's book is the listed one, also when its library moved.
+  return {record.FileName, record.Entry != nullptr ? FileListDirectory : record.Directory, record.Description,
+          record.TopLine, record.Bookmarks};
 }
 
 bool ConfirmClearRecent() {

@@ -145,22 +145,41 @@ TEST_F(BookWindowsTest, AListedBookIsReopenedFromItsOwnDirectory) {
 }
 
 TEST_F(BookWindowsTest, ABookThatCannotOpenStillCountsAndIsKept) {
-  dir.MakeDir("gone");
-  dir.Write("gone/X.TXT", "x\r\n");
   Book("A.TXT", 5);
-  Book("X.TXT", 5);  // listed here, so the record of gone/X.TXT counts as present
+  Book("X.TXT", 5);
   Script({{{kbEnter}}});
   Start();
-  app->OpenBook("X.TXT", dir.Of("gone") + "/", "x", 0, nullptr);
+  OpenListed("X.TXT");
   OpenListed("A.TXT");
   app->CloseAllBooks();
   LinkEntries();
-  std::filesystem::remove_all(dir.Of("gone"));
+  // Still listed, so its record counts as present, but the file is gone.
+  std::filesystem::remove(Lib() + "X.TXT");
   app->OpenBookCount = 1;
   app->ReopenBooks();  // X cannot open: its message, then the loop ends
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(SeenAt(0, "Не могу найти файл X.TXT")) << (Seen.empty() ? "" : Seen[0]);
   EXPECT_EQ(RecentFiles(), std::vector<std::string>({"X.TXT", "A.TXT"})) << "nothing remembered is lost";
+}
+
+// A library moved elsewhere: the record whose book is gone stands for the
+// book of the same name listed here, and reopens it where reading stopped.
+TEST_F(BookWindowsTest, AMovedLibraryReopensItsBooksFromWhereTheyAreNow) {
+  dir.MakeDir("old");
+  dir.Write("old/X.TXT", "x\r\n");
+  Book("A.TXT", 5);
+  Book("X.TXT", 60);
+  Start();
+  app->OpenBook("X.TXT", dir.Of("old") + "/", "x", 0, nullptr);
+  app->CloseAllBooks();
+  std::filesystem::remove_all(dir.Of("old"));
+  LinkEntries();
+  LinkBooks();
+  ASSERT_NE(FindEntry("X.TXT")->Book, nullptr);
+  app->OpenBookCount = 1;
+  app->ReopenBooks();
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->Directory, app->CurrentDir);
 }
 
 }  // namespace

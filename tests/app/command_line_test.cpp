@@ -135,8 +135,8 @@ TEST_F(FirstBookTest, ARememberedBookListedWithoutAMaskOpensWithItsLineAndBookma
   Start();
   const TFileEntry* note = FindEntry("NOTE.DOC");
   ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->Book, FindBook("NOTE.DOC"));
-  EXPECT_EQ(FindBook("NOTE.DOC")->Entry, note);
+  EXPECT_EQ(note->Book, FindBook("NOTE.DOC", app->CurrentDir));
+  EXPECT_EQ(FindBook("NOTE.DOC", app->CurrentDir)->Entry, note);
   EXPECT_EQ(note->Description.substr(0, 10), "NOTE.DOC 0") << "described as the scan describes";
   Script({{{kbDown, kbEnter}}});
   app->DispatchCommand(cmSelectBook);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/sys/cp866.h"
+#include "platform/sys/names.h"
+#include "platform/sys/scratch_dir.h"
 
 namespace {
 
@@ -162,9 +164,9 @@ TEST_F(BookListsTest, LookUpsMatchNamesByteForByte) {
   FileList.Insert(std::make_unique<TFileEntry>("WAR.TXT"));
   Close("WAR.TXT");
   EXPECT_EQ(FindEntry("war.txt"), nullptr);
-  EXPECT_EQ(FindBook("war.txt"), nullptr);
+  EXPECT_EQ(FindBook("war.txt", "/books/"), nullptr);
   EXPECT_NE(FindEntry("WAR.TXT"), nullptr);
-  EXPECT_NE(FindBook("WAR.TXT"), nullptr);
+  EXPECT_NE(FindBook("WAR.TXT", "/books/"), nullptr);
 }
 
 TEST_F(BookListsTest, RememberBookPutsTheClosedBookFirstAndKeepsTheLimit) {
@@ -175,7 +177,7 @@ TEST_F(BookListsTest, RememberBookPutsTheClosedBookFirstAndKeepsTheLimit) {
   ASSERT_EQ(RecentNames(), (std::vector<std::string>{"A", "B", "C"}));
   Close("B", 77);
   EXPECT_EQ(RecentNames(), (std::vector<std::string>{"B", "A", "C"}));
-  EXPECT_EQ(FindBook("B")->TopLine, 77);
+  EXPECT_EQ(FindBook("B", "/books/")->TopLine, 77);
   Close("D");
   EXPECT_EQ(RecentNames(), (std::vector<std::string>{"D", "B", "A"}));
 
@@ -198,7 +200,7 @@ TEST_F(BookListsTest, AWindowKeepsItsBookmarksWhenTheRecordGoes) {
   window_marks->Insert(std::make_unique<TBookmark>(5, "glava"));
   Close("A.TXT", 0, window_marks);
   // The window reopened from the record works on that same list.
-  TBookmarkListPtr held = FindBook("A.TXT")->Bookmarks;
+  TBookmarkListPtr held = FindBook("A.TXT", "/books/")->Bookmarks;
   EXPECT_EQ(held, window_marks);
   window_marks.reset();
   RecentLimit = 1;
@@ -209,7 +211,7 @@ TEST_F(BookListsTest, AWindowKeepsItsBookmarksWhenTheRecordGoes) {
   EXPECT_EQ(held->At(0)->Name, "glava");
   held->Insert(std::make_unique<TBookmark>(9, "more"));
   Close("A.TXT", 9, held);
-  EXPECT_EQ(FindBook("A.TXT")->Bookmarks->Count(), 2);
+  EXPECT_EQ(FindBook("A.TXT", "/books/")->Bookmarks->Count(), 2);
 }
 
 TEST_F(BookListsTest, LinksPairRecordsAndEntriesOfTheSameName) {
@@ -219,13 +221,13 @@ TEST_F(BookListsTest, LinksPairRecordsAndEntriesOfTheSameName) {
   TFileEntry* a = FindEntry("A.TXT");
   TFileEntry* b = FindEntry("B.TXT");
   EXPECT_EQ(a->Book, nullptr);
-  EXPECT_EQ(b->Book, FindBook("B.TXT"));
-  EXPECT_EQ(FindBook("B.TXT")->Entry, b);
-  EXPECT_EQ(FindBook("Z.TXT")->Entry, nullptr);
+  EXPECT_EQ(b->Book, FindBook("B.TXT", "/books/"));
+  EXPECT_EQ(FindBook("B.TXT", "/books/")->Entry, b);
+  EXPECT_EQ(FindBook("Z.TXT", "/books/")->Entry, nullptr);
 
   // Emptying either list leaves no link to what is gone.
   FileList.FreeAll();
-  EXPECT_EQ(FindBook("B.TXT")->Entry, nullptr);
+  EXPECT_EQ(FindBook("B.TXT", "/books/")->Entry, nullptr);
   FileList.Insert(std::make_unique<TFileEntry>("B.TXT"));
   LinkEntries();
   LinkBooks();
@@ -257,6 +259,115 @@ TEST_F(BookListsTest, BookListStoredFormHoldsRecordsInOrder) {
   ASSERT_NE(packed, nullptr);
   ASSERT_EQ(packed->Count(), 1);
   EXPECT_EQ(packed->At(0)->FileName, "X");
+}
+
+// Books of one name in two real directories.
+class SameNameBooks : public BookListsTest {
+ protected:
+  void SetUp() override {
+    BookListsTest::SetUp();
+    ASSERT_FALSE(dir.Path().empty());
+    for (const char* d : {"d1", "d2"}) {
+      dir.MakeDir(d);
+      dir.Write(std::string(d) + "/BOOK.TXT", std::string("text of ") + d);
+    }
+    d1 = dir.Of("d1") + "/";
+    d2 = dir.Of("d2") + "/";
+    marks = std::make_shared<TBookmarkList>();
+    marks->Insert(std::make_unique<TBookmark>(690, "d1's mark"));
+    RememberBook("BOOK.TXT", d1, "", 700, marks);
+  }
+  void TearDown() override {
+    BookListsTest::TearDown();
+    FileListDirectory.clear();
+  }
+  static TFileEntry* ListOnly(const std::string& directory) {
+    FileList.FreeAll();
+    FileListDirectory = directory;
+    FileList.Insert(std::make_unique<TFileEntry>("BOOK.TXT"));
+    LinkEntries();
+    LinkBooks();
+    return FindEntry("BOOK.TXT");
+  }
+  TScratchDir dir;
+  std::string d1, d2;
+  TBookmarkListPtr marks;
+};
+
+TEST_F(SameNameBooks, KeepTheirOwnLinesAndBookmarks) {
+  TFileEntry* entry = ListOnly(d2);
+  EXPECT_EQ(entry->Book, nullptr) << "d2's book opens at its start, without d1's bookmarks";
+  EXPECT_EQ(FindBook("BOOK.TXT", d2), nullptr);
+
+  auto d2marks = std::make_shared<TBookmarkList>();
+  RememberBook("BOOK.TXT", d2, "", 30, d2marks);
+  ASSERT_EQ(RecentBooks.Count(), 2);
+  TBookRecord* one = FindBook("BOOK.TXT", d1);
+  TBookRecord* two = FindBook("BOOK.TXT", d2);
+  ASSERT_NE(one, two);
+  EXPECT_EQ(one->Directory, d1);
+  EXPECT_EQ(one->TopLine, 700);
+  EXPECT_EQ(one->Bookmarks, marks);
+  EXPECT_EQ(two->TopLine, 30);
+  EXPECT_EQ(two->Bookmarks, d2marks);
+  EXPECT_EQ(entry->Book, two);
+  EXPECT_EQ(two->Entry, entry);
+  EXPECT_EQ(one->Entry, nullptr);
+
+  // Back in d1, each book is linked to its own record.
+  entry = ListOnly(d1);
+  EXPECT_EQ(entry->Book, one);
+  EXPECT_EQ(one->Entry, entry);
+  EXPECT_EQ(two->Entry, nullptr);
+}
+
+TEST_F(SameNameBooks, AMovedLibraryKeepsItsRecords) {
+  const std::string moved = dir.Of("moved") + "/";
+  std::filesystem::rename(dir.Of("d1"), dir.Of("moved"));
+  TFileEntry* entry = ListOnly(moved);
+  ASSERT_NE(entry->Book, nullptr);
+  EXPECT_EQ(entry->Book->TopLine, 700);
+  EXPECT_EQ(entry->Book->Bookmarks, marks);
+  EXPECT_EQ(entry->Book->Entry, entry);
+
+  // The window opened from that record closes: the record moves with it.
+  RememberBook("BOOK.TXT", moved, "", 710, entry->Book->Bookmarks);
+  ASSERT_EQ(RecentBooks.Count(), 1);
+  EXPECT_EQ(RecentBooks.At(0)->Directory, moved);
+  EXPECT_EQ(RecentBooks.At(0)->TopLine, 710);
+  EXPECT_EQ(RecentBooks.At(0)->Bookmarks, marks);
+  EXPECT_EQ(entry->Book, RecentBooks.At(0));
+}
+
+TEST_F(SameNameBooks, AnotherBookClosedLeavesARecordWhoseBookIsGone) {
+  // d1 is away (a drive not mounted); d2's book is opened by its path, not
+  // from d1's record.
+  std::filesystem::rename(dir.Of("d1"), dir.Of("away"));
+  RememberBook("BOOK.TXT", d2, "", 5, std::make_shared<TBookmarkList>());
+  ASSERT_EQ(RecentBooks.Count(), 2);
+  EXPECT_EQ(FindBook("BOOK.TXT", d2)->TopLine, 5);
+  EXPECT_EQ(RecentBooks.At(1)->Directory, d1);
+  EXPECT_EQ(RecentBooks.At(1)->Bookmarks, marks);
+}
+
+TEST_F(SameNameBooks, ARecordHoldsALongDirectoryInItsShortForm) {
+  std::string deep = dir.Path();
+  while (deep.size() < 300) deep += "/Collected works in twenty volumes";
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep + "/DEEP.TXT") << "deep";
+  const std::string shown = sys::DisplayPath(deep) + "/";
+  ASSERT_GT(shown.size(), 255U);
+  RememberBook("DEEP.TXT", shown, "", 12, nullptr);
+  const TBookRecord* r = RecentBooks.At(0);
+  EXPECT_LE(r->Directory.size(), 255U);
+  EXPECT_EQ(sys::ResolvePath(r->Directory), deep + "/");
+  EXPECT_TRUE(r->Exists);
+  TMemoryStream s;
+  WriteObject(s, &RecentBooks);
+  auto back = ReadObjectAs<TBookList>(s);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->At(0)->Directory, r->Directory);
+  EXPECT_TRUE(back->At(0)->Exists);
 }
 
 }  // namespace

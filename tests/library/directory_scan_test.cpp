@@ -247,6 +247,89 @@ TEST_F(Scan, TheEncodingChosenForABookDescribesIt) {
   BookExtras.Clear();
 }
 
+// Only the first 64 KB are read: what lies beyond is never a description,
+// so a huge file without breaks costs no more than a small one.
+TEST_F(Scan, TheTextOfTheBookIsTakenFromItsFirst64KB) {
+  settings.DescriptionMasks = "";
+  struct {
+    std::string text;
+    std::string description;
+  } cases[] = {
+      {std::string(65536, ' ') + "\r\nBEYOND\r\n", ""},
+      {std::string(65530, ' ') + "\r\nTITLE BEYOND", "TITL" + kSep},  // the head ends in the title
+      {std::string(65536, 'x') + "\r\nBEYOND\r\n", std::string(80, 'x')},
+      {"\r\n\n\r" + std::string(70000, '\n') + "TITLE", ""},
+  };
+  for (const auto& c : cases) {
+    FileList.FreeAll();
+    Put("BOOK.TXT", c.text);
+    EXPECT_EQ(Run()["BOOK.TXT"], c.description) << c.text.size();
+  }
+}
+
+// A description file may name a long-named book by its real name in quotes.
+TEST_F(Scan, AQuotedRealNameDescribesALongNamedBook) {
+  Put("War and Peace.txt", "w");
+  Put("Anna Karenina.txt", "a");
+  Put("ёжик.txt", "e");
+  Put("WAR.TXT", "x");
+  Put("DESCRIPT.ION", std::string("\"War and Peace.txt\" Роман в четырёх томах\r\n"
+                                  "  \"anna karenina.TXT\"\tРоман в восьми частях\r\n"
+                                  "\"WAR.TXT\" quoted short name\r\n"
+                                  "\"No such book.txt\" nothing\r\n"
+                                  "\"unclosed quote\r\n"
+                                  "ёжик.txt Сказка\r\n"_866));
+  settings.UseLongNames = false;
+  TListing want = {
+      {"WARA~D9Z.TXT", std::string("Роман в четырёх томах"_866)},
+      {"ANNA~2J2.TXT", std::string("Роман в восьми частях"_866)},
+      {"WAR.TXT", "quoted short name"},
+      // The first word is folded as names are: ё meets Ё.
+      {std::string("ЁЖИК.TXT"_866), std::string("Сказка"_866)},
+  };
+  EXPECT_EQ(Run(), want);
+}
+
+// A book read with a bookmark keeps its record when a neighbour of a similar
+// name appears: the neighbour gets a short name of its own.
+TEST_F(Scan, ANewNeighbourNeverTakesABooksRecord) {
+  Put("War and Peace.txt", "w");
+  Run();
+  ASSERT_EQ(FileList.Count(), 1);
+  const std::string warName = FileList.At(0)->FileName;
+  auto marks = std::make_shared<TBookmarkList>();
+  marks->Insert(std::make_unique<TBookmark>(40, "mark"));
+  RememberBook(warName, dir.Dir(), "", 40, marks);
+
+  Put("War and Peace (notes).txt", "n");
+  Put("War and Peace 2.txt", "2");
+  FileList.FreeAll();
+  Run();
+  ASSERT_EQ(FileList.Count(), 3);
+  for (const auto& e : FileList) {
+    if (e->FileName == warName) {
+      EXPECT_EQ(e->Description, "War and Peace.txt");
+      ASSERT_NE(e->Book, nullptr);
+      EXPECT_EQ(e->Book->Bookmarks, marks);
+    } else {
+      EXPECT_EQ(e->Book, nullptr) << e->Description << " took War and Peace's record";
+    }
+  }
+}
+
+TEST_F(Scan, BackupAndEditorFilesAreNoBooks) {
+  Put("book.txt", "b");
+  Put("book.txt~", "backup");
+  Put("#book.txt#", "autosave");
+  Put(".book.txt.swp", "swap");
+  Put("notes.text", "n");
+  Put("notes.tex", "t");
+  settings.BookMasks = "*.TXT;*.TEX";
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+  Run();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"BOOK.TXT", "NOTES.TEX"}));
+}
+
 TEST_F(Scan, OnlySubdirectoriesGiveAnEmptyList) {
   dir.MakeDir("PART1.TXT");
   dir.MakeDir("Part Two.txt");

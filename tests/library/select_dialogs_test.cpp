@@ -232,7 +232,10 @@ TEST_F(SelectDialogsTest, WorksOnATinyScreen) {
   EXPECT_TRUE(DialogShown());
 }
 
-TEST_F(SelectDialogsTest, RecordsAndEntriesMatchByFileNameAlone) {
+// The record of a book that is gone elsewhere stands for the listed book of
+// its name (a moved library), and opens it from here.
+TEST_F(SelectDialogsTest, AMovedRecordOpensTheListedBook) {
+  FileListDirectory = "/books/";
   auto marks = std::make_shared<TBookmarkList>(10, 10);
   marks->Insert(std::make_unique<TBookmark>(7, "m"));
   TFileEntry* war = List("WAR.TXT", "Война и мир");
@@ -251,9 +254,10 @@ TEST_F(SelectDialogsTest, RecordsAndEntriesMatchByFileNameAlone) {
   TBookToOpen b = BookOfEntry(*fresh, "/books/");
   EXPECT_EQ(b.TopLine, 0);
   EXPECT_EQ(b.Bookmarks, nullptr);
-  // From the remembered books: its own directory and description.
+  // From the remembered books: its description, and the listed book.
+  ASSERT_EQ(old->Entry, war);
   TBookToOpen c = BookOfRecord(*old);
-  EXPECT_EQ(c.Directory, "/old/");
+  EXPECT_EQ(c.Directory, "/books/");
   EXPECT_EQ(c.Description, Cp("старое описание"));
   EXPECT_EQ(c.TopLine, 120);
   EXPECT_EQ(c.Bookmarks, marks);

@@ -365,6 +365,17 @@ std::string ResolvePath(std::string_view path) {
   return dir + (hit ? hit->DiskName : DiskPath(name)) + std::string(trail);
 }
 
+std::string ShortNameIn(std::string_view dir, std::string_view name) {
+  std::string disk = dir.empty() ? std::string() : ResolvePath(dir);
+  if (!disk.empty() && disk.back() != '/') disk += '/';
+  DosCode err = 0;
+  auto names = DirectoryNames(disk, err);
+  // The exact real name first, as opening does.
+  const TNameEntry* hit = names ? names->OfDiskName(DiskPath(name)) : nullptr;
+  if (hit == nullptr && names) hit = names->Lookup(name);
+  return hit != nullptr ? hit->ShortName : std::string();
+}
+
 std::string DisplayPath(std::string_view diskPath) {
   std::string out;
   std::string diskSoFar;

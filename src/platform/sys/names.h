@@ -96,6 +96,10 @@ class TNameCacheHold {
 // Drops every cached directory (benchmarks measure a scan from nothing).
 void ForgetDirectoryNames();
 
+// The short name of the entry `name` (CP866, any of its names) opens in the
+// directory `dir` (a CP866 path; "" for the current one), or "" when none.
+std::string ShortNameIn(std::string_view dir, std::string_view name);
+
 // The real path on disk (UTF-8) for a CP866 path, resolving each component
 // that does not exist as written. When nothing matches, the plain conversion
 // is given, so that the caller's open reports "not found".
