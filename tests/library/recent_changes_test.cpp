@@ -156,7 +156,11 @@ TEST_F(MergeOfTwoInstances, KeepsWhatTheOtherDidToEveryBookThisOneLeftAlone) {
       if (step.Act == TAct::ClearList) {
         ClearRecentBooks();
       } else {
-        RememberBook(step.Book.Name, step.Book.Dir, "", step.Book.Line, nullptr);
+        // The window was opened from the record that stands for the book,
+        // and hands its bookmark list on.
+        const TBookRecord* from = FindBook(step.Book.Name, step.Book.Dir);
+        RememberBook(step.Book.Name, step.Book.Dir, "", step.Book.Line,
+                     from != nullptr ? from->Bookmarks : nullptr);
       }
     }
     ASSERT_EQ(sys::ReplaceFile(path_, StateBytes(c.OtherSaved)), 0);

@@ -17,8 +17,8 @@ class LinksBetweenTheLists : public ::testing::Test {
     RegisterLibraryTypes();
     RecentBooks = TBookList(50, 5);
     FileList.FreeAll();
-    // Two records of one name, as a crafted state file could hold them
-    // (loading keeps only the first; this is the state before that rule).
+    // Two records of one name in two directories, both books gone: the
+    // first stands for the listed book, the second waits unlinked.
     for (const char* dir : {"/d1/", "/d2/"})
       RecentBooks.Insert(std::make_unique<TBookRecord>("A.TXT", dir, "", 1, nullptr));
     FileList.Insert(std::make_unique<TFileEntry>("A.TXT"));
@@ -33,7 +33,7 @@ class LinksBetweenTheLists : public ::testing::Test {
 
 TEST_F(LinksBetweenTheLists, TheEntriesGoFirst) {
   ASSERT_EQ(RecentBooks.At(0)->Entry.get(), FileList.At(0));
-  ASSERT_EQ(RecentBooks.At(1)->Entry.get(), FileList.At(0));
+  ASSERT_EQ(RecentBooks.At(1)->Entry.get(), nullptr);
   FileList.FreeAll();
   for (const auto& record : RecentBooks) EXPECT_EQ(record->Entry, nullptr);
   RecentBooks.FreeAll();
@@ -53,7 +53,9 @@ TEST_F(LinksBetweenTheLists, OneRecordOfTwoGoes) {
   ASSERT_EQ(entry->Book.get(), RecentBooks.At(0));
   RecentBooks.AtFree(0);
   EXPECT_EQ(entry->Book, nullptr);
+  LinkEntries();
   EXPECT_EQ(RecentBooks.At(0)->Entry.get(), entry);
+  EXPECT_EQ(entry->Book.get(), RecentBooks.At(0));
   FileList.FreeAll();
   EXPECT_EQ(RecentBooks.At(0)->Entry, nullptr);
 }
