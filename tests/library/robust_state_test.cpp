@@ -306,6 +306,7 @@ TEST_F(RobustStateTest, OfTwoRecordsOfOneBookTheFirstIsKept) {
 // the list is used, and the first save keeps the file as the backup.
 TEST_F(RobustStateTest, TooManyBooksOrTooLargeAFileIsDamagedAndKeptAside) {
   std::vector<std::tuple<std::string, std::string, int>> many;
+  many.reserve(kMaxRecentBooks + 1);
   for (int i = 0; i <= kMaxRecentBooks; ++i) many.emplace_back("/d/", "B" + std::to_string(i) + ".TXT", i);
   struct TCase {
     const char* Name;
@@ -376,6 +377,7 @@ TEST_F(RobustStateTest, AFileThatWouldFillTheMemoryIsDamaged) {
 // The largest list there may be still loads.
 TEST_F(RobustStateTest, TenThousandBooksAreNoDamage) {
   std::vector<std::tuple<std::string, std::string, int>> books;
+  books.reserve(kMaxRecentBooks);
   for (int i = 0; i < kMaxRecentBooks; ++i) books.emplace_back("/d/", "B" + std::to_string(i) + ".TXT", i);
   std::ofstream(path_, std::ios::binary) << CraftedState(books);
   TStateSettings s = settings_;
