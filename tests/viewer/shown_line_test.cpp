@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "iconv_text.h"
+#include "pager_sources.h"
 #include "platform/sys/cp866.h"
+#include "viewer/pager.h"
 
 namespace {
 
@@ -100,6 +106,68 @@ TEST(ShownLine, CellsOfAByteRange) {
     EXPECT_EQ(r.First, c.first);
     EXPECT_EQ(r.End, c.end);
   }
+}
+
+namespace fs = std::filesystem;
+
+// Every corpus book (CP866, CR LF) read through the pager shows the same
+// cells as the same text converted to UTF-8 and to CP1251 with Unix line
+// ends, line for line (tabs expanded on both sides to compare).
+TEST(ShownLine, CorpusBooksShowTheSameCellsInOtherEncodingsAndUnixText) {
+  const fs::path corpus = fs::path(KP_SOURCE_DIR) / ".." / "shared" / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int books = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".TXT") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string dos((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The same lines with an LF after each, as a Unix tool would write them.
+    std::string lines;
+    for (std::size_t i = 0; i < dos.size(); ++i) {
+      if (dos[i] != '\r') {
+        lines += dos[i] == '\n' ? ' ' : dos[i];  // a lone LF is no break in the DOS book
+        continue;
+      }
+      lines += '\n';
+      if (i + 1 < dos.size() && dos[i + 1] == '\n') ++i;
+    }
+    const std::string unix = cp866::ToUtf8(lines);
+    TPager original;
+    ASSERT_TRUE(original.Open(std::make_unique<TMemorySource>(dos), "B.TXT", "/", 23));
+    ASSERT_FALSE(original.UnixText());
+    const struct {
+      TEncoding encoding;
+      std::string bytes;
+    } forms[] = {{TEncoding::Utf8, unix}, {TEncoding::Cp1251, Iconv(unix, "CP1251//TRANSLIT")}};
+    for (const auto& f : forms) {
+      SCOPED_TRACE(enc::EncodingName(f.encoding));
+      TPager converted;
+      ASSERT_TRUE(converted.Open(std::make_unique<TMemorySource>(f.bytes), "B.TXT", "/", 23));
+      ASSERT_TRUE(converted.UnixText());
+      ASSERT_EQ(converted.TotalLines(), original.TotalLines());
+      ASSERT_TRUE(converted.SetLineLimit(4 * 255));
+      ASSERT_EQ(enc::DetectEncoding(f.bytes.substr(0, 65536)), f.encoding);
+      TShownLine want;
+      TShownLine got;
+      for (std::int32_t n = 0; n < original.TotalLines(); ++n) {
+        ShapeLine(original.LineAt(n), {TEncoding::Cp866, true, 255}, want);
+        ShapeLine(converted.LineAt(n), {f.encoding, true, 255}, got);
+        // The no-break space (FFh in CP866) shows as a blank from other
+        // encodings, and so does the lone LF the Unix text could not keep.
+        std::replace(want.Text.begin(), want.Text.end(), '\xFF', ' ');
+        std::replace(want.Text.begin(), want.Text.end(), '\n', ' ');
+        if (f.encoding == TEncoding::Cp1251) {
+          // CP1251 lacks the box drawing and a few signs CP866 has.
+          for (std::size_t c = 0; c < std::min(want.Text.size(), got.Text.size()); ++c)
+            if (got.Text[c] == '?') want.Text[c] = '?';
+        }
+        ASSERT_EQ(got.Text, want.Text) << "line " << n;
+      }
+    }
+    ++books;
+  }
+  EXPECT_GT(books, 0);
 }
 
 }  // namespace
