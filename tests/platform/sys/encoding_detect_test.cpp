@@ -23,7 +23,7 @@ constexpr TEncoding kAll[] = {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Ko
 std::string Convert(std::string_view text, const char* from, TEncoding to) {
   const std::string name(enc::EncodingName(to));
   iconv_t cd = iconv_open(name.c_str(), from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};  // NOLINT(performance-no-int-to-ptr): iconv's failure
   std::string out(text.size() * 4 + 16, '\0');
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
@@ -122,8 +122,7 @@ TEST(EncodingDetect, ShortAndMixedTexts) {
       "ГЛАВА ПЕРВАЯ",
       "The Russian word книга means a book; see also the chapter Чтение.",
       "Глава 1. «Начало» — о том, как всё началось…",
-      "Часть первая\r\n\r\n   I\r\n\r\nВ начале июля, в чрезвычайно жаркое время, под вечер, один молодой "
-      "человек",
+      "Часть первая\r\n\r\n   I\r\n\r\nВ начале июля, в чрезвычайно жаркое время, под вечер",
   };
   for (std::string_view text : texts) {
     for (TEncoding e : kAll) {
