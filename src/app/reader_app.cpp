@@ -15,6 +15,7 @@
 #include "library/book_lists.h"
 #include "platform/dialogs/history_buffer.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/dialogs/progress_box.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/file.h"
@@ -218,7 +219,13 @@ TScanSettings TReaderApp::ScanSettings() const {
   return {CurrentDir, BookMasks, DescriptionMasks, UseLongNames};
 }
 
-void TReaderApp::ScanDirectory() { ::ScanDirectory(ScanSettings()); }
+void TReaderApp::ScanDirectory() {
+  // A very large directory shows its progress and can be stopped.
+  TProgressBox progress("Чтение каталога"_866, CurrentDir);
+  TScanSettings settings = ScanSettings();
+  settings.Poll = &progress;
+  ::ScanDirectory(settings);
+}
 void TReaderApp::AddFiles(std::string_view mask) { ::AddFiles(ScanSettings(), mask); }
 void TReaderApp::ReadDescriptions() { ::ReadDescriptions(ScanSettings()); }
 void TReaderApp::ClearDescription(TFileEntry& entry) { ::ClearDescription(entry); }

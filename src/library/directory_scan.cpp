@@ -11,6 +11,7 @@
 #include "platform/sys/file.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/names.h"
+#include "platform/views/work_poll.h"
 #include "util/text.h"
 
 namespace {
@@ -130,6 +131,8 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
   sys::TNameCacheHold hold;
   TFileSearch search(settings.CurrentDir + std::string(mask), kEveryEntry);
   for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext()) {
+    // Listing has no known end: the figure stays at 0 until descriptions.
+    if (settings.Poll != nullptr && !settings.Poll->Continue(0, 0)) break;
     if ((search.Attr & sys::faDirectory) != 0) continue;
     // Out of memory: the list keeps what it has, and the safety pool stays
     // for the windows that show it.
@@ -152,8 +155,12 @@ void ReadDescriptions(const TScanSettings& settings) {
     for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext())
       if ((search.Attr & sys::faDirectory) == 0) ReadDescriptionFile(settings, search.ShortName);
   }
-  for (const auto& entry : FileList)
+  const auto total = static_cast<std::int64_t>(FileList.Count());
+  std::int64_t done = 0;
+  for (const auto& entry : FileList) {
+    if (settings.Poll != nullptr && !settings.Poll->Continue(done++, total)) break;
     if (entry) FillFromText(settings, *entry);
+  }
   LinkEntries();
   LinkBooks();
 }

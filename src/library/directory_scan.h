@@ -10,11 +10,16 @@
 
 #include "library/file_entry.h"
 
+class TWorkPoll;
+
 struct TScanSettings {
   std::string CurrentDir;        // the book directory, ending in '/'
   std::string BookMasks;         // ';'-separated, default "*.TXT"
   std::string DescriptionMasks;  // ';'-separated, default "*.BBS;DESCRIPT.ION"
   bool UseLongNames = true;
+  // Told how far a scan has got; when it says stop, the list keeps what was
+  // listed so far (the rest of the descriptions stay empty).
+  TWorkPoll* Poll = nullptr;
 };
 
 // The separator of lines taken from a book: blank, ■, blank.

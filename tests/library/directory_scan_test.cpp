@@ -13,6 +13,7 @@
 #include "platform/sys/cp866.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/scratch_dir.h"
+#include "platform/views/work_poll.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -438,6 +439,41 @@ TEST_F(Scan, RealCorpus) {
   EXPECT_EQ(
       got["KNOWLEDG.TXT"],
       std::string("Знание - сила. ■ -- Ф.Бэкон ■ % ■ Знание - орудие, а не цель. ■ -- Л.Н.Толстой ■"_866));
+}
+
+}  // namespace
+
+namespace {
+
+// Stops the work after `calls` questions.
+class TStopAfter : public TWorkPoll {
+ public:
+  explicit TStopAfter(int calls) : left_(calls) {}
+  bool Continue(std::int64_t, std::int64_t) override { return left_-- > 0; }
+
+ private:
+  int left_;
+};
+
+TEST_F(Scan, AStoppedScanKeepsWhatWasListed) {
+  for (int i = 0; i < 20; ++i) Put("BOOK" + std::to_string(i) + ".TXT", "Первая строка книги\r\n");
+  // Stopped while listing: fewer books, none described from its text.
+  TStopAfter listing(5);
+  settings.Poll = &listing;
+  const TListing some = Run();
+  EXPECT_EQ(some.size(), 5U);
+  for (const auto& [name, description] : some) EXPECT_EQ(description, "") << name;
+
+  // Stopped among the descriptions: every book listed (twenty questions),
+  // the first three described.
+  FileList.FreeAll();
+  TStopAfter describing(20 + 3);
+  settings.Poll = &describing;
+  const TListing all = Run();
+  EXPECT_EQ(all.size(), 20U);
+  int described = 0;
+  for (const auto& [name, description] : all) described += description.empty() ? 0 : 1;
+  EXPECT_EQ(described, 3);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ void TProgressBox::Show() {
   // The box only shows: it takes neither the focus nor a close icon.
   box_->Options &= static_cast<std::uint16_t>(~(ofSelectable | ofTopSelect));
   box_->Flags = 0;
-  box_->Insert(new TStaticText(TRect(3, 2, kWidth - 3, 3), name_.substr(0, kWidth - 6)));
+  // A long name (a directory's path) keeps its end, where it differs.
+  constexpr std::size_t room = kWidth - 6;
+  const std::string name = name_.size() <= room ? name_ : "..." + name_.substr(name_.size() - (room - 3));
+  box_->Insert(new TStaticText(TRect(3, 2, kWidth - 3, 3), name));
   figure_ = new TStaticText(TRect(3, 3, kWidth - 3, 4), "");
   box_->Insert(figure_);
   const int x = (kWidth - kButtonWidth) / 2;
