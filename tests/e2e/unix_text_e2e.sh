@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Reading a UTF-8 book with Unix line ends in tmux: its Cyrillic text shows
-# as itself, a tab moves to the next multiple of 8, the bottom frame names
+# as itself, a case-insensitive Cyrillic search finds its capitals, a tab
+# moves to the next multiple of 8, the bottom frame names
 # the encoding and the wrap mark left of the line indicator, and after a
 # restart the book is reopened at the line where reading stopped. Ctrl-E
 # picks another encoding, which the frame shows and the next run remembers.
@@ -11,7 +12,11 @@ source "$(dirname "$0")/tmux_lib.sh"
 e2e_setup "$1" unix_text empty
 book="$work/books/ROMAN.TXT"
 for i in $(seq 0 199); do
-  printf 'Строка %d: съешь же ещё этих мягких французских булок\n' "$i"
+  if [ "$i" = 77 ]; then
+    printf 'Здесь лежит ЯБЛОКО, одно\n'
+  else
+    printf 'Строка %d: съешь же ещё этих мягких французских булок\n' "$i"
+  fi
 done > "$book"
 printf 'Таб:\tпосле\n' >> "$book"
 
@@ -21,6 +26,14 @@ start ROMAN.TXT
 wait_for "^║Строка 0: съешь же ещё этих мягких французских булок" "the Cyrillic text shows as itself"
 wait_for "^║Строка 1: " "each LF ends a line"
 wait_line "UTF-8 ◄┘" 0 "the frame names the encoding left of the line indicator"
+
+key F7
+wait_for "═ Поиск ═" "F7 opens the search dialog"
+text "яблоко"
+key Enter
+wait_line "UTF-8 ◄┘" 77 "a lower-case Cyrillic text finds its capitals in the UTF-8 book"
+wait_for "^║Здесь лежит ЯБЛОКО, одно" "the found line is the top row"
+key Home
 
 key End
 wait_for "^║Таб:    после " "a tab moves to column 8"
