@@ -19,7 +19,6 @@
 
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
@@ -29,6 +28,7 @@
 #include "platform/views/scroller.h"
 #include "platform/views/status_line.h"
 #include "platform/views/window.h"
+#include "support/memory_terminal.h"
 
 namespace fs = std::filesystem;
 

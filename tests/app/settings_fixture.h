@@ -16,13 +16,13 @@
 #include "app/reader_palettes.h"
 #include "library/book_lists.h"
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menu_view.h"
 #include "platform/views/status_line.h"
+#include "support/memory_terminal.h"
 #include "viewer/book_window.h"
 
 class TSettingsTestApp : public TApplication {

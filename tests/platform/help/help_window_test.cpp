@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
+#include "support/memory_terminal.h"
 
 namespace {
 

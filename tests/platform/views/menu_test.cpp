@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/hot_keys.h"
 #include "platform/views/menu_view.h"
 #include "platform/views/status_line.h"
+#include "support/memory_terminal.h"
 #include "support/param_name.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scroll_bar.h"
 #include "platform/views/window.h"
+#include "support/memory_terminal.h"
 
 namespace {
 

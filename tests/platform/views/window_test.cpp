@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/frame.h"
 #include "platform/views/scroll_bar.h"
+#include "support/memory_terminal.h"
 
 namespace {
 

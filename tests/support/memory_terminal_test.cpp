@@ -1,4 +1,4 @@
-#include "platform/screen/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "platform/screen/keys.h"
 #include "platform/sys/cp866.h"
+#include "platform/views/commands.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(MemoryTerminal, EmptyQueueEndsTheLoop) {
   for (int i = 0; i < 2; ++i) {  // cmQuit every time it is asked
     ASSERT_TRUE(term.GetEvent(e, -1));
     EXPECT_EQ(e.What, evCommand);
-    EXPECT_EQ(e.Message.Command, 1);
+    EXPECT_EQ(e.Message.Command, cmQuit);
   }
   EXPECT_EQ(calls, 3);
 }

@@ -1,4 +1,4 @@
-// A terminal in memory for tests: a given size, a scripted queue of input
+// A terminal in memory for tests and benchmarks: a given size, a scripted queue of input
 // events, the last flushed frame and the number of cells each flush wrote.
 // Screen coordinates.
 //

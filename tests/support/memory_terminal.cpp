@@ -1,11 +1,8 @@
-#include "platform/screen/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 #include "platform/screen/keys.h"
 #include "platform/sys/cp866.h"
-
-namespace {
-constexpr std::uint16_t kQuitCommand = 1;  // the framework's Quit
-}
+#include "platform/views/commands.h"
 
 TMemoryTerminal::TMemoryTerminal(int width, int height, TScreenMode mode)
     : size_{width, height}, mode_(mode), frame_(width, height) {
@@ -28,7 +25,7 @@ bool TMemoryTerminal::GetEvent(TEvent& event, int /*timeoutMs*/) {
   if (queue_.empty() && onEmpty_) onEmpty_(*this);
   if (queue_.empty()) {
     if (!quitWhenEmpty_) return false;
-    event = TEvent::Command(kQuitCommand);
+    event = TEvent::Command(cmQuit);
     return true;
   }
   event = queue_.front();
