@@ -27,29 +27,18 @@ wait_line() { wait_for "\[ *$1/  4246\]═╝\$" "$2"; }
 # 12 of the screen) are in the frame-icon colour, the colour of the line
 # indicator's numbers. Colours are compared by their foreground only.
 history_shown() {
-  t capture-pane -p -e -t "$session" | sed -n 24p | perl -CS -ne '
-    my ($fg, @cells) = ("");
-    for my $part (split /(\e\[[0-9;]*m)/) {
-      if ($part =~ /^\e\[([0-9;]*)m$/) {
-        my @p = split /;/, $1;
-        @p = (0) unless @p;
-        while (@p) {
-          my $c = shift @p;
-          if ($c == 0 || $c == 39) { $fg = "" }
-          elsif (($c >= 30 && $c <= 37) || ($c >= 90 && $c <= 97)) { $fg = $c }
-          elsif ($c == 38) { my $k = shift @p; $fg = $k == 5 ? "5:" . shift @p : "2:" . join(",", splice @p, 0, 3) }
-          elsif ($c == 48) { my $k = shift @p; splice @p, 0, $k == 5 ? 1 : 3 }
-        }
-      } else {
-        push @cells, [$_, $fg] for split //, $part;
-      }
-    }
-    my $text = join "", map { $_->[0] } @cells;
-    $text =~ /\[( *\d+)\/ *\d+\]/ or exit 2;
-    my $icon = $cells[$-[1] + length($1) - 1][1];
-    my $n = 0;
-    for my $i (3 .. 12) { $n++ if $cells[$i][0] =~ /\d/ && $cells[$i][1] eq $icon }
-    print $n;'
+  row_cells 24 | perl -CS -ne '
+    chomp;
+    my ($ch, $colours) = split /\t/;
+    push @cells, [$ch, (split / /, $colours)[0]];
+    END {
+      my $text = join "", map { $_->[0] } @cells;
+      $text =~ /\[( *\d+)\/ *\d+\]/ or exit 2;
+      my $icon = $cells[$-[1] + length($1) - 1][1];
+      my $n = 0;
+      for my $i (3 .. 12) { $n++ if $cells[$i][0] =~ /\d/ && $cells[$i][1] eq $icon }
+      print $n;
+    }'
 }
 
 wait_history() {

@@ -17,31 +17,10 @@ e2e_setup "$1" settings
 # "foreground background", from the SGR sequences of `capture-pane -e`;
 # "-" stands for the terminal's default.
 cell_colour() {
-  t capture-pane -p -e -t "$session" | sed -n "$1p" | perl -CS -se '
-    my ($fg, $bg, @cells) = ("-", "-");
-    my $line = <STDIN>;
-    for my $part (split /(\e\[[0-9;]*m)/, $line) {
-      if ($part =~ /^\e\[([0-9;]*)m$/) {
-        my @p = split /;/, $1;
-        @p = (0) unless @p;
-        while (@p) {
-          my $c = shift @p;
-          if ($c == 0) { ($fg, $bg) = ("-", "-") }
-          elsif ($c == 39) { $fg = "-" }
-          elsif ($c == 49) { $bg = "-" }
-          elsif (($c >= 30 && $c <= 37) || ($c >= 90 && $c <= 97)) { $fg = $c }
-          elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c }
-          elsif ($c == 38 || $c == 48) {
-            my $k = shift @p;
-            my $v = $k == 5 ? "5:" . shift @p : "2:" . join(",", splice @p, 0, 3);
-            if ($c == 38) { $fg = $v } else { $bg = $v }
-          }
-        }
-      } else {
-        push @cells, "$fg $bg" for split //, $part;
-      }
-    }
-    print $cells[$col - 1] // "none";' -- -col="$2"
+  local cell
+  cell="$(row_cells "$1" | sed -n "$2p")"
+  printf '%s' "${cell#*$'\t'}"
+  [ -n "$cell" ] || printf none
 }
 
 # Waits up to 5 seconds for a cell to take a colour.

@@ -95,3 +95,34 @@ wait_exit() {
 state_hex() { od -An -v -tx1 "$work/bin/KALIPSON.DAT" | tr -d ' \n'; }
 # A text as hex (the state file keeps CP866; pass ASCII).
 hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+
+# row_cells ROW: the cells of a screen row, one a line, as
+# "CHARACTER<TAB>FOREGROUND BACKGROUND" read from the SGR sequences of
+# `capture-pane -e`: 30..37, 90..97 (40..47, 100..107), "5:N" for a colour of
+# 256, "2:R,G,B" for a direct one, "-" for the terminal's default.
+row_cells() {
+  t capture-pane -p -e -t "$session" | sed -n "$1p" | perl -CS -ne '
+    chomp;
+    my ($fg, $bg) = ("-", "-");
+    for my $part (split /(\e\[[0-9;]*m)/) {
+      if ($part =~ /^\e\[([0-9;]*)m$/) {
+        my @p = split /;/, $1;
+        @p = (0) unless @p;
+        while (@p) {
+          my $c = shift @p;
+          if ($c == 0) { ($fg, $bg) = ("-", "-") }
+          elsif ($c == 39) { $fg = "-" }
+          elsif ($c == 49) { $bg = "-" }
+          elsif (($c >= 30 && $c <= 37) || ($c >= 90 && $c <= 97)) { $fg = $c }
+          elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c }
+          elsif ($c == 38 || $c == 48) {
+            my $k = shift @p;
+            my $v = $k == 5 ? "5:" . shift @p : "2:" . join(",", splice @p, 0, 3);
+            if ($c == 38) { $fg = $v } else { $bg = $v }
+          }
+        }
+      } else {
+        print "$_\t$fg $bg\n" for split //, $part;
+      }
+    }'
+}
