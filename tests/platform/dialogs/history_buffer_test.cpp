@@ -64,6 +64,20 @@ TEST(HistoryBuffer, OldestEntriesAreDroppedToStayWithin1024Bytes) {
   EXPECT_EQ(h.Entries(101).front().back(), 'K');
 }
 
+TEST(HistoryBuffer, ABlockOfExactly1024BytesKeepsEveryEntry) {
+  // 1 + ten entries of 100 bytes = 1001; a last entry of 3 + 20 fills the
+  // block exactly, one of 3 + 21 is a byte too many.
+  for (std::size_t last : {20u, 21u}) {
+    SCOPED_TRACE(last);
+    THistoryBuffer h;
+    for (int i = 0; i < 10; ++i) h.Add(101, std::string(96, 'a') + static_cast<char>('A' + i));
+    h.Add(100, std::string(last, 'z'));
+    EXPECT_LE(h.Bytes().size(), THistoryBuffer::kCapacity);
+    EXPECT_EQ(h.Entries(101).size(), last == 20 ? 10u : 9u);
+    EXPECT_EQ(h.Bytes().size(), last == 20 ? 1024u : 1001u - 100u + 24u);
+  }
+}
+
 TEST(HistoryBuffer, DamagedBlocksAreTrimmedAtTheFirstBadEntry) {
   const std::string good = std::string(1, '\0') + Entry(101, "one") + Entry(100, "two");
   struct TCase {

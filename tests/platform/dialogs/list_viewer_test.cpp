@@ -51,8 +51,20 @@ TEST_F(ListBoxTest, TenThousandItemsScrollAndKeepTheFocusedItem) {
   Show(dialog);
   ASSERT_EQ(dialog->Current, list);
   const TMove moves[] = {
-      {kbDown, 1, 0}, {kbPgDn, 15, 14},         {kbEnd, 9999, 9986}, {kbUp, 9998, 9986}, {kbPgUp, 9984, 9972},
-      {kbHome, 0, 0}, {kbCtrlPgDn, 9999, 9986}, {kbCtrlPgUp, 0, 0},  {kbUp, 0, 0},
+      {kbDown, 1, 0},
+      {kbPgDn, 15, 14},
+      {kbEnd, 9999, 9986},
+      {kbUp, 9998, 9986},
+      {kbPgUp, 9984, 9972},
+      {kbHome, 0, 0},
+      {kbCtrlPgDn, 9999, 9986},
+      {kbCtrlPgUp, 0, 0},
+      {kbUp, 0, 0},
+      // A page down near the end stops with the last item on the last row.
+      {kbEnd, 9999, 9986},
+      {kbPgUp, 9985, 9972},
+      {kbDown, 9986, 9973},
+      {kbPgDn, 9999, 9986},
   };
   for (const TMove& m : moves) {
     SCOPED_TRACE(m.Key);

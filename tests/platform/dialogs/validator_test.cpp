@@ -57,6 +57,13 @@ TEST(RangeValidator, ValidOnlyForAWholeNumberInRange) {
   TRangeValidator below(-5, 5);
   EXPECT_TRUE(below.IsValid("-5"));
   EXPECT_FALSE(below.IsValid("-6"));
+  // A sign alone is no number, even where zero is in range.
+  for (const char* sign : {"+", "-"}) {
+    SCOPED_TRACE(sign);
+    EXPECT_FALSE(below.IsValid(sign));
+    EXPECT_FALSE(lines.IsValid(sign));
+    EXPECT_TRUE(below.IsValid(std::string(sign) + "0"));
+  }
 }
 
 TEST(RangeValidator, MessageNamesTheRangeAfterALineBreak) {

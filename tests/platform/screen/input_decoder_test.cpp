@@ -381,12 +381,17 @@ TEST(InputDecoder, DoubleClickByTimeAndPlace) {
     bool Double;
   };
   const Step steps[] = {
-      {0, "\033[<0;5;5M", false},    {200, "\033[<0;5;5M", true},  // second press, same place, in time
-      {300, "\033[<0;5;5M", false},                                // a third press starts afresh
-      {1000, "\033[<0;5;5M", false},                               // too late
-      {1100, "\033[<0;6;5M", false},                               // elsewhere
-      {1200, "\033[<2;6;5M", false},                               // another button
+      {0, "\033[<0;5;5M", false},
+      {200, "\033[<0;5;5M", true},    // second press, same place, in time
+      {300, "\033[<0;5;5M", false},   // a third press starts afresh
+      {1000, "\033[<0;5;5M", false},  // too late
+      {1100, "\033[<0;6;5M", false},  // elsewhere
+      {1200, "\033[<2;6;5M", false},  // another button
       {1300, "\033[<2;6;5M", true},
+      {2000, "\033[<0;5;5M", false},
+      {2000 + TInputDecoder::kDoubleClickMs, "\033[<0;5;5M", true},  // exactly at the limit
+      {3000, "\033[<0;5;5M", false},
+      {3001 + TInputDecoder::kDoubleClickMs, "\033[<0;5;5M", false},  // one past it
   };
   TInputDecoder d;
   for (const Step& s : steps) {
