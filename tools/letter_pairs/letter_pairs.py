@@ -53,6 +53,8 @@ def main():
     print('namespace enc {')
     print()
     print(f'inline constexpr int kLetterPairSymbols = {size};')
+    print('// One row a line, as generated.')
+    print('// clang-format off')
     print(f'inline constexpr std::array<std::array<std::int8_t, {size}>, {size}> kLetterPairs = {{{{')
     prior = [f / sum(FREQUENCY) * (1 - WORD_END) for f in FREQUENCY] + [WORD_END]
     for i, row in enumerate(counts):
@@ -64,6 +66,7 @@ def main():
                  for c, w in zip(row, weights)]
         print('    {' + ', '.join(str(c) for c in cells) + '},')
     print('}};')
+    print('// clang-format on')
     print()
     print('}  // namespace enc')
 
