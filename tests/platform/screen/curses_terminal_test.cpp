@@ -90,12 +90,13 @@ class ProbePane {
 
   // Starts the probe; the pane's shell notes the terminal modes before and
   // after it, and its exit code.
-  void Start(const std::string& probeArgument = "") {
+  // `environment` is put before the probe's command ("LANG=... ").
+  void Start(const std::string& probeArgument = "", const std::string& environment = "") {
 #ifdef KP_CURSES_PROBE
     std::string d = Quote(dir_.string());
-    std::string script = "stty -g > " + d + "/before; ASAN_OPTIONS=detect_leaks=0 " + Quote(KP_CURSES_PROBE) +
-                         " " + d + "/log " + probeArgument + "; echo $? > " + d + "/rc; stty -g > " + d +
-                         "/after; sleep 600";
+    std::string script = "stty -g > " + d + "/before; ASAN_OPTIONS=detect_leaks=0 " + environment +
+                         Quote(KP_CURSES_PROBE) + " " + d + "/log " + probeArgument + "; echo $? > " + d +
+                         "/rc; stty -g > " + d + "/after; sleep 600";
     Tmux("new-session -d -s t -x 80 -y 25 " + Quote(script));
 #endif
     ASSERT_TRUE(WaitFor([&] { return Log().find("flush") != std::string::npos; })) << Log();
@@ -107,6 +108,9 @@ class ProbePane {
   }
   void Keys(const std::string& keys) const { Tmux("send-keys -t t " + keys); }
   std::string Pane() const { return Tmux("capture-pane -p -t t"); }
+  // With the attributes: tmux marks cells of the line-drawing set with SO.
+  std::string PaneWithAttributes() const { return Tmux("capture-pane -e -p -t t"); }
+  const fs::path& Dir() const { return dir_; }
   std::string Flags() const {
     return Tmux(
         "display -p -t t 'mouse=#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag} "
@@ -169,6 +173,34 @@ TEST(CursesTerminal, DrawsEveryGlyphAndWritesOnlyChanges) {
   EXPECT_EQ(pane.LogLines("flush")[2], "flush 3000 0");
   EXPECT_TRUE(WaitFor(
       [&] { return Lines(pane.Pane()).size() > 9 && RightTrimmed(Lines(pane.Pane())[9]) == "size 100x30"; }));
+}
+
+// A locale whose character set has the Russian letters but no box drawing
+// (CP1251 here): the frames, shades and blocks of the CP866 row 192..223 go
+// out in the terminal's line-drawing set instead of as nothing.
+TEST(CursesTerminal, LinesTheLocaleLacksGoOutAsLineDrawing) {
+  REQUIRE_PROBE();
+  ProbePane pane;
+  const fs::path locales = pane.Dir() / "locales";
+  fs::create_directories(locales);
+  if (::Run("localedef -i ru_RU -f CP1251 " + Quote((locales / "ru_RU.CP1251").string()) +
+            " >/dev/null; echo $?") != "0\n")
+    GTEST_SKIP() << "the ru_RU CP1251 locale cannot be compiled here";
+  pane.Start("", "LOCPATH=" + Quote(locales.string()) + " LC_ALL=ru_RU.CP1251 ");
+  std::vector<std::string> rows = Lines(pane.PaneWithAttributes());
+  ASSERT_GE(rows.size(), 7u);
+  std::string row = rows[6];
+  EXPECT_NE(row.find('\x0e'), std::string::npos) << "no cell of the line-drawing set";
+  std::string letters;  // the row without its colours and charset shifts
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '\033') {
+      while (i < row.size() && row[i] != 'm') ++i;
+    } else if (row[i] != '\x0e' && row[i] != '\x0f') {
+      letters += row[i];
+    }
+  }
+  // └┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀, double lines as single ones.
+  EXPECT_EQ(RightTrimmed(letters), "mvwtqnttmlvwtqnvvwwmmllnnjl00000");
 }
 
 TEST(CursesTerminal, KeysAsTmuxSendsThem) {

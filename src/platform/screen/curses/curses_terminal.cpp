@@ -17,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <optional>
 
 #include "platform/screen/cell_style.h"
 #include "platform/screen/frame_diff.h"
+#include "platform/screen/glyph_fallback.h"
 #include "platform/screen/input_decoder.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/pc_colours.h"
@@ -121,6 +123,7 @@ const attr_t kReverse = A_REVERSE;
 const attr_t kUnderline = A_UNDERLINE;
 const attr_t kDim = A_DIM;
 const attr_t kNormal = A_NORMAL;
+const attr_t kLineDrawing = A_ALTCHARSET;
 #pragma GCC diagnostic pop
 
 TCursesTerminal* g_open = nullptr;
@@ -160,10 +163,15 @@ struct TCursesTerminal::TImpl {
   // Curses attributes and pair of each PC attribute.
   std::array<attr_t, 256> Attrs{};
   std::array<int, 256> Pairs{};
+  // What each CP866 byte goes out as, and A_ALTCHARSET for a glyph the
+  // locale's character set lacks that has a line-drawing form.
+  std::array<wchar_t, 256> Glyphs{};
+  std::array<attr_t, 256> GlyphAttrs{};
   bool CursorShown = false;
   bool InputClosed = false;
 
   void SetUpColours();
+  void SetUpGlyphs(bool utf8);
   void LearnTerminfoKeys();
   void FollowResize();
   void EnterModes();
@@ -192,6 +200,25 @@ void TCursesTerminal::TImpl::SetUpColours() {
     int combination = pair ^ 7;
     init_extended_pair(pair, CursesColourOfPc(combination % ColourCount),
                        CursesColourOfPc(combination / ColourCount));
+  }
+}
+
+void TCursesTerminal::TImpl::SetUpGlyphs(bool utf8) {
+  for (int b = 0; b < 256; ++b) {
+    const char32_t glyph = cp866::GlyphOf(static_cast<std::uint8_t>(b));
+    wchar_t shown = static_cast<wchar_t>(glyph);
+    attr_t extra = kNormal;
+    if (!utf8) {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      if (std::wcrtomb(bytes, shown, &state) == static_cast<std::size_t>(-1)) {
+        const TGlyphFallback fallback = GlyphFallbackOf(glyph);
+        shown = static_cast<wchar_t>(fallback.Letter);
+        if (fallback.LineDrawing) extra = kLineDrawing;
+      }
+    }
+    Glyphs[static_cast<std::size_t>(b)] = shown;
+    GlyphAttrs[static_cast<std::size_t>(b)] = extra;
   }
 }
 
@@ -307,10 +334,12 @@ std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error, TOpen
   g_wakeRead = pipeFds[0];
   g_wakeWrite = pipeFds[1];
 
-  if (std::string charset = sys::TerminalCharset(); charset != "UTF-8") {
+  const std::string charset = sys::TerminalCharset();
+  if (charset != "UTF-8") {
     impl->Keyboard.emplace(charset, "UTF-8");
     if (!impl->Keyboard->Valid()) impl->Keyboard.reset();
   }
+  impl->SetUpGlyphs(charset == "UTF-8");
 
   raw();
   noecho();
@@ -379,10 +408,11 @@ void TCursesTerminal::Flush(const TCellBuffer& screen, TPoint cursor, bool curso
   TImpl& m = *impl_;
   m.Last = m.Diff.Apply(screen, COLS, LINES, [&m](int x, int y, const TCell& c) {
     // Every byte goes out as its glyph, never raw.
-    wchar_t glyph[2] = {static_cast<wchar_t>(cp866::GlyphOf(c.Ch)), L'\0'};
+    wchar_t glyph[2] = {m.Glyphs[c.Ch], L'\0'};
     int pair = m.Pairs[c.Attr];
     cchar_t cell;
-    setcchar(&cell, glyph, m.Attrs[c.Attr], static_cast<NCURSES_PAIRS_T>(pair & 0x7FFF), &pair);
+    setcchar(&cell, glyph, m.Attrs[c.Attr] | m.GlyphAttrs[c.Ch], static_cast<NCURSES_PAIRS_T>(pair & 0x7FFF),
+             &pair);
     mvadd_wch(y, x, &cell);
   });
   bool show = cursorVisible && cursor.X >= 0 && cursor.Y >= 0 && cursor.X < COLS && cursor.Y < LINES;
