@@ -92,6 +92,38 @@ void RunScan(TBench& bench) {
   fs::remove_all(dir, ec);
 }
 
+// A 3 GB file without a line break (sparse, so it costs no disk) is
+// described from its first 64 KB: the scan of its directory takes what the
+// scan of a small book's does.
+void RunHugeLine(TBench& bench) {
+  const fs::path dir = fs::path(bench.Dir()) / "scan_huge";
+  fs::create_directories(dir);
+  std::ofstream(dir / "SMALL.TXT", std::ios::binary) << "A small book\r\nits first lines\r\n";
+  { std::ofstream(dir / "HUGE.TXT", std::ios::binary); }
+  fs::resize_file(dir / "HUGE.TXT", std::uintmax_t{3} << 30);
+
+  DetectLongNames();
+  TScanSettings settings;
+  settings.CurrentDir = dir.string() + "/";
+  settings.DescriptionMasks = "";
+  settings.UseLongNames = true;
+  auto scan = [&](const char* mask) {
+    settings.BookMasks = mask;
+    return BestMs(5, [&] {
+      FileList.FreeAll();
+      ScanDirectory(settings);
+    });
+  };
+  const double huge = scan("HUGE.TXT");
+  const double small = scan("SMALL.TXT");
+  FileList.FreeAll();
+  TBench::Report("scan_huge_line_ms", huge, 3);
+  TBench::Report("scan_small_book_ms", small, 3);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 [[maybe_unused]] const bool registered = RegisterBenchSection("scan", &RunScan);
+[[maybe_unused]] const bool registeredHuge = RegisterBenchSection("scan_huge", &RunHugeLine);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
+#include "platform/sys/names.h"
 #include "platform/views/desktop.h"
 #include "util/file_names.h"
 #include "util/text.h"
@@ -137,7 +138,9 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
       // A path names a book of any directory: it opens from its own
       // directory, and is listed only when that is the book directory.
       if (!FileExists(arg)) continue;
-      const std::string dir = AbsoluteDirectory(DirectoryOf(arg), app.CurrentDir);
+      // Held as the current directory is, so that a path typed another way
+      // (a long one, a name with "?") still names the book's one record.
+      const std::string dir = sys::HeldPath(AbsoluteDirectory(DirectoryOf(arg), app.CurrentDir));
       std::optional<TNamedBook> found = FindFile(arg, dir);
       if (!found) continue;
       if (dir == app.CurrentDir) {

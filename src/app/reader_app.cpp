@@ -77,6 +77,8 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   if (StateLoaded != TStateLoad::Foreign) TakeSettings(settings);
 
   RedrawAll();
+  // On the screen before the scan, which a large library makes take a while.
+  Flush();
   ScanDirectory();
   InIdle = false;
   OpenFirstBooks(*this, start.Arguments);

@@ -108,6 +108,29 @@ TEST_F(FirstBookTest, ABookOfAnotherDirectoryOpensAtItsRememberedLine) {
   EXPECT_EQ(ListedFiles(), std::vector<std::string>({"A.TXT"})) << "another directory is not listed";
 }
 
+// A directory 300 bytes deep: the book named by its path is held and
+// remembered in the short form of its directory, and reopens from the list
+// of remembered books after a restart.
+TEST_F(FirstBookTest, ABookDeeperThanATextHoldsIsRememberedAndReopened) {
+  std::string deep = "far";
+  while (dir.Of(deep).size() < 300) deep += "/A rather long directory name";
+  dir.MakeDir(deep);
+  dir.Write(deep + "/DEEP.TXT", Lines("deep", 60));
+  Book("A.TXT", 5);
+  Start({cp866::FromUtf8(dir.Of(deep) + "/DEEP.TXT")});
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_LE(Windows()[0]->Directory.size(), 255U);
+  EXPECT_EQ(sys::ResolvePath(Windows()[0]->Directory), dir.Of(deep) + "/");
+  Windows()[0]->View->ScrollToLine(30);
+  app.reset();
+  ResetLists();
+  Script({{{kbEnter}}});
+  Start({"/L"});
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->FileName, "DEEP.TXT");
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 30);
+}
+
 TEST_F(FirstBookTest, ARememberedBookOfTheLibraryIsListedWithoutAMask) {
   Book("A.TXT", 5);
   Book("NOTE.DOC", 5);

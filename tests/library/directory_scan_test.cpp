@@ -12,6 +12,7 @@
 #include "library/file_search.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/heap.h"
+#include "platform/sys/names.h"
 #include "platform/sys/scratch_dir.h"
 #include "platform/views/work_poll.h"
 #include "support/unprivileged.h"
@@ -315,6 +316,23 @@ TEST_F(Scan, ANewNeighbourNeverTakesABooksRecord) {
     } else {
       EXPECT_EQ(e->Book, nullptr) << e->Description << " took War and Peace's record";
     }
+  }
+}
+
+// A library in a directory whose name CP866 has no letters for, held by its
+// short name: the books are listed, described by the description file and
+// by their own lines.
+TEST_F(Scan, ALibraryShownByItsShortNameIsScannedWhole) {
+  for (const char* name : {"josé", "Straße", "Київ", "日本", "📚 books"}) {
+    dir.MakeDir(name);
+    Put(std::string(name) + "/WAR.TXT", "war text\r\n");
+    Put(std::string(name) + "/Anna Karenina.txt", "anna text\r\n");
+    Put(std::string(name) + "/DESCRIPT.ION", "WAR.TXT Described\r\n");
+    settings.CurrentDir = sys::DisplayPath(dir.Of(name)) + "/";
+    ASSERT_NE(settings.CurrentDir, dir.Of(name) + "/");
+    settings.UseLongNames = false;
+    FileList.FreeAll();
+    EXPECT_EQ(Run(), (TListing{{"WAR.TXT", "Described"}, {"ANNA~2J2.TXT", "anna text" + kSep}})) << name;
   }
 }
 

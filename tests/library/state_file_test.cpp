@@ -13,6 +13,7 @@
 
 #include "library/book_lists.h"
 #include "platform/sys/cp866.h"
+#include "platform/sys/names.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -347,6 +348,30 @@ TEST_F(StateFileTest, ANewSaveReplacesAForeignFile) {
   ASSERT_TRUE(SaveState(path_, s));
   EXPECT_EQ(ReadFile().substr(0, 14), Bytes({13}) + "KALIPSON v3.0");
   EXPECT_FALSE(fs::exists(path_ + ".new"));
+}
+
+// The state beside a program, and a book, in directories whose names CP866
+// has no letters for, held by their short names: saved, found and loaded
+// again, the book's record still naming an existing file.
+TEST_F(StateFileTest, SavedAndLoadedInDirectoriesShownByTheirShortNames) {
+  for (const char* name : {"josé", "Straße", "Київ", "日本", "📚"}) {
+    const fs::path real = dir_ / name / "bin";
+    fs::create_directories(real);
+    std::ofstream(real / "BOOK.TXT") << "book";
+    const std::string shown = sys::DisplayPath(real.string()) + "/";
+    ASSERT_NE(shown, real.string() + "/");
+    RecentBooks = TBookList(50, 5);
+    RememberBook("BOOK.TXT", shown, "", 42, nullptr);
+    ASSERT_TRUE(SaveState(shown + "KALIPSON.DAT", Sample())) << name;
+    EXPECT_TRUE(fs::exists(real / "KALIPSON.DAT")) << name;
+    RecentBooks = TBookList(50, 5);
+    TStateSettings back = before_;
+    ASSERT_EQ(LoadState(shown + "KALIPSON.DAT", back), TStateLoad::Loaded) << name;
+    ASSERT_EQ(RecentBooks.Count(), 1);
+    EXPECT_EQ(RecentBooks.At(0)->Directory, shown);
+    EXPECT_EQ(RecentBooks.At(0)->TopLine, 42);
+    EXPECT_TRUE(RecentBooks.At(0)->Exists) << name;
+  }
 }
 
 }  // namespace

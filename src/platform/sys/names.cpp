@@ -456,4 +456,8 @@ std::string ShortFormPath(std::string_view path, std::size_t max) {
   return result;
 }
 
+std::string HeldPath(std::string_view path) {
+  return ShortFormPath(DisplayPath(ResolvePath(path)), kMaxPathText);
+}
+
 }  // namespace sys

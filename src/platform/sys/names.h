@@ -117,4 +117,10 @@ std::string DisplayPath(std::string_view diskPath);
 // longer than `max` when even the short names do not fit.
 std::string ShortFormPath(std::string_view path, std::size_t max);
 
+// The form in which the program holds a path to something that exists, the
+// form GetCurrentDir gives: the real path as DisplayPath shows it, in its
+// short form when longer than a text holds. Two texts that name one place
+// thus compare equal.
+std::string HeldPath(std::string_view path);
+
 }  // namespace sys

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/sys/cp866.h"
+#include "platform/sys/names.h"
+#include "platform/sys/scratch_dir.h"
 
 namespace {
 
@@ -182,6 +184,22 @@ TEST(HelpLayout, CrossReferencesFollowTheirWordsAcrossLines) {
   ASSERT_EQ(wide.Links[1].Spans.size(), 1u);
   EXPECT_EQ(wide.Links[1].Spans[0].Column, 8);
   EXPECT_EQ(wide.Links[1].Spans[0].Length, 13);
+}
+
+// A help directory whose name CP866 has no letters for is held by its short
+// name; the help file opens through that path.
+TEST(HelpFile, OpensFromADirectoryShownByItsShortName) {
+  for (const char* name : {"josé", "Straße", "Київ", "日本", "📚 help"}) {
+    TScratchDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    dir.MakeDir(name);
+    dir.Write(std::string(name) + "/KALIPSON.HLP", SampleFile());
+    const std::string shown = sys::DisplayPath(dir.Of(name));
+    ASSERT_NE(shown, dir.Of(name));
+    const THelpFile f(shown + "/KALIPSON.HLP");
+    EXPECT_TRUE(f.Ok()) << name;
+    EXPECT_EQ(f.Topics().size(), 2u) << name;
+  }
 }
 
 }  // namespace
