@@ -52,9 +52,6 @@ constexpr std::array<TSpecialCodes, skNone> kSpecial = {{
     {kbEnter, 0, kbCtrlEnter, kbAltEnter},
 }};
 
-// Modifier bits as xterm counts them (its parameter is 1 + these).
-enum : int { mdShift = 1, mdAlt = 2, mdCtrl = 4, mdMeta = 8 };
-
 // A key by the final byte of CSI [1;m]X or SS3 [m]X.
 struct TFinalKey {
   char Final;
@@ -132,28 +129,28 @@ std::size_t Utf8Length(std::uint8_t b) {
   return 0;
 }
 
-// Decodes the UTF-8 character at the start of in. Complete with the code
-// point in c, Partial when in ends inside it, Discard for a broken one
-// (used then covers the bytes to drop).
+// The UTF-8 character at the start of in: Complete with its code point,
+// Partial when in ends inside it, Broken for a broken one (Used then covers
+// the bytes to drop).
 enum class TUtf8 { Complete, Partial, Broken };
-TUtf8 DecodeUtf8(std::string_view in, std::size_t& used, char32_t& c) {
-  std::size_t len = Utf8Length(Byte(in, 0));
-  used = 1;
-  if (len == 0) return TUtf8::Broken;
-  c = Byte(in, 0) & (0x7F >> len);
+struct TUtf8Char {
+  TUtf8 Status;
+  std::size_t Used;
+  char32_t Code;
+};
+TUtf8Char DecodeUtf8(std::string_view in) {
+  const std::size_t len = Utf8Length(Byte(in, 0));
+  if (len == 0) return {TUtf8::Broken, 1, 0};
+  char32_t c = Byte(in, 0) & (0x7F >> len);
   for (std::size_t k = 1; k < len; ++k) {
-    if (k >= in.size()) return TUtf8::Partial;
-    std::uint8_t n = Byte(in, k);
-    if ((n & 0xC0) != 0x80) {
-      used = k;
-      return TUtf8::Broken;
-    }
+    if (k >= in.size()) return {TUtf8::Partial, 1, 0};
+    const std::uint8_t n = Byte(in, k);
+    if ((n & 0xC0) != 0x80) return {TUtf8::Broken, k, 0};
     c = (c << 6) | (n & 0x3F);
   }
-  used = len;
-  bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return TUtf8::Broken;
-  return TUtf8::Complete;
+  const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {TUtf8::Broken, len, 0};
+  return {TUtf8::Complete, len, c};
 }
 
 // The CP866 byte of a typed character, or -1. Only bytes 128..255 count:
@@ -171,23 +168,22 @@ int ModifiersOfParameter(int p) {
   return m;
 }
 
-std::uint8_t ShiftStateOf(int modifiers) {
-  std::uint8_t s = 0;
-  if (modifiers & mdShift) s |= kbShift;
-  if (modifiers & mdCtrl) s |= kbCtrlShift;
-  if (modifiers & mdAlt) s |= kbAltShift;
-  return s;
+// The key event of a special key with xterm modifiers. The PC gives Alt
+// precedence over Ctrl, and Ctrl over Shift.
+TEvent SpecialKey(int key, int modifiers) {
+  const TSpecialCodes& s = kSpecial[static_cast<std::size_t>(key)];
+  std::uint16_t code = s.Plain;
+  if ((modifiers & mdAlt) && s.Alt)
+    code = s.Alt;
+  else if ((modifiers & mdCtrl) && s.Ctrl)
+    code = s.Ctrl;
+  else if ((modifiers & mdShift) && s.Shift)
+    code = s.Shift;
+  return TEvent::Key(code, ShiftStateOf(modifiers));
 }
 
-std::uint8_t ButtonBit(int button) {
-  switch (button) {
-    case 0:
-      return mbLeftButton;
-    case 1:
-      return mbMiddleButton;
-    default:
-      return mbRightButton;
-  }
+TParsed Key(std::uint16_t code, std::uint8_t shift, std::size_t used) {
+  return TParsed::Of(TEvent::Key(code, shift), used);
 }
 
 }  // namespace
@@ -199,9 +195,8 @@ bool TInputDecoder::AddSequence(std::string_view sequence, std::uint16_t keyCode
   // Ask the built-in parsers first, on a scratch decoder so nothing here moves.
   TInputDecoder probe;
   probe.OnInterrupt = [] {};
-  std::size_t used = 0;
-  if (probe.ParseOne(sequence, used) == TResult::Complete && used == sequence.size() && probe.haveEvent_)
-    return false;
+  const TParsed known = probe.ParseOne(sequence);
+  if (known.Status == TParseStatus::Complete && known.Used == sequence.size() && known.Event) return false;
   for (const TExtra& e : extras_)
     if (e.Sequence == sequence) return false;
   extras_.push_back({std::string(sequence), keyCode, shift});
@@ -239,85 +234,63 @@ bool TInputDecoder::Next(TEvent& event) {
   return true;
 }
 
-void TInputDecoder::Emit(const TEvent& event) { events_.push_back(event); }
-
 void TInputDecoder::Process(bool timedOut) {
   std::size_t pos = 0;
   while (pos < pending_.size()) {
-    std::string_view in = std::string_view(pending_).substr(pos);
-    std::size_t used = 0;
-    haveEvent_ = false;
-    TResult r = ParseOne(in, used);
-    if (r == TResult::Partial) {
+    const std::string_view in = std::string_view(pending_).substr(pos);
+    TParsed r = ParseOne(in);
+    if (r.Status == TParseStatus::Partial) {
       if (!timedOut) break;
-      haveEvent_ = false;
-      r = TimedOut(in, used);
+      r = TimedOut(in);
     }
-    if (r == TResult::Complete && haveEvent_) Emit(lastEvent_);
-    pos += std::max<std::size_t>(used, 1);
+    if (r.Status == TParseStatus::Complete && r.Event) events_.push_back(*r.Event);
+    pos += std::max<std::size_t>(r.Used, 1);
   }
   pending_.erase(0, std::min(pos, pending_.size()));
 }
 
 // What waited too long: a lone Esc is the Esc key, Esc and one character is
 // Alt with it; the rest of an unfinished sequence is dropped.
-TInputDecoder::TResult TInputDecoder::TimedOut(std::string_view in, std::size_t& used) {
+TParsed TInputDecoder::TimedOut(std::string_view in) {
   if (in[0] == kEsc) {
-    if (in.size() == 1 || in[1] == kEsc) {
-      used = 1;
-      lastEvent_ = TEvent::Key(kbEsc);
-      haveEvent_ = true;
-      return TResult::Complete;
-    }
-    if (in.size() == 2 && Byte(in, 1) >= 0x20 && Byte(in, 1) < 0x7F) {
-      used = 2;
-      lastEvent_ = TEvent::Key(AltCodeOfChar(Byte(in, 1)), kbAltShift);
-      haveEvent_ = true;
-      return TResult::Complete;
-    }
+    if (in.size() == 1 || in[1] == kEsc) return Key(kbEsc, 0, 1);
+    if (in.size() == 2 && Byte(in, 1) >= 0x20 && Byte(in, 1) < 0x7F)
+      return Key(AltCodeOfChar(Byte(in, 1)), kbAltShift, 2);
   }
-  used = in.size();
-  return TResult::Discard;
+  return TParsed::Dropped(in.size());
 }
 
-TInputDecoder::TResult TInputDecoder::ParseOne(std::string_view in, std::size_t& used) {
-  std::uint8_t b = Byte(in, 0);
-  used = 1;
+TParsed TInputDecoder::ParseOne(std::string_view in) {
+  const std::uint8_t b = Byte(in, 0);
   if (skipCsi_) {
     // The tail of an overlong control sequence: parameters up to the final byte.
-    if (b >= 0x20 && b <= 0x3F) return TResult::Discard;
+    if (b >= 0x20 && b <= 0x3F) return TParsed::Dropped(1);
     skipCsi_ = false;
-    if (b >= 0x40 && b <= 0x7E) return TResult::Discard;
+    if (b >= 0x40 && b <= 0x7E) return TParsed::Dropped(1);
   }
-  if (b == 0x1B) return ParseEscape(in, used, true);
+  if (b == 0x1B) return ParseEscape(in, true);
   if (b < 0x20 || b == 0x7F) return ParseControl(b);
-  if (b < 0x80) {
-    lastEvent_ = TEvent::Key(KeyCodeOfChar(b));
-    haveEvent_ = true;
-    return TResult::Complete;
-  }
-  char32_t c = 0;
-  switch (DecodeUtf8(in, used, c)) {
+  if (b < 0x80) return Key(KeyCodeOfChar(b), 0, 1);
+  const TUtf8Char c = DecodeUtf8(in);
+  switch (c.Status) {
     case TUtf8::Partial:
-      return TResult::Partial;
+      return TParsed::Unfinished();
     case TUtf8::Broken:
-      return TResult::Discard;
+      return TParsed::Dropped(c.Used);
     case TUtf8::Complete:
       break;
   }
-  int ch = Cp866OfTyped(c);
-  if (ch < 0) return TResult::Discard;  // not in the code page: dropped
-  lastEvent_ = TEvent::Key(KeyCodeOfChar(static_cast<std::uint8_t>(ch)));
-  haveEvent_ = true;
-  return TResult::Complete;
+  const int ch = Cp866OfTyped(c.Code);
+  if (ch < 0) return TParsed::Dropped(c.Used);  // not in the code page: dropped
+  return Key(KeyCodeOfChar(static_cast<std::uint8_t>(ch)), 0, c.Used);
 }
 
-TInputDecoder::TResult TInputDecoder::ParseControl(std::uint8_t b) {
+TParsed TInputDecoder::ParseControl(std::uint8_t b) {
   std::uint16_t code = 0;
   switch (b) {
     case 3:
       if (OnInterrupt) OnInterrupt();
-      return TResult::Discard;
+      return TParsed::Dropped(1);
     case 8:
     case 0x7F:
       code = kbBack;
@@ -333,51 +306,41 @@ TInputDecoder::TResult TInputDecoder::ParseControl(std::uint8_t b) {
         code = static_cast<std::uint16_t>(ScanCodeOfAscii(static_cast<std::uint8_t>('a' + b - 1)) << 8 | b);
       break;
   }
-  if (code == 0) return TResult::Discard;  // NUL and Ctrl with \ ] ^ _
-  lastEvent_ = TEvent::Key(code, (b == 8 || b == 9 || b == 13 || b == 0x7F) ? 0 : kbCtrlShift);
-  haveEvent_ = true;
-  return TResult::Complete;
+  if (code == 0) return TParsed::Dropped(1);  // NUL and Ctrl with \ ] ^ _
+  return Key(code, (b == 8 || b == 9 || b == 13 || b == 0x7F) ? 0 : kbCtrlShift, 1);
 }
 
-TInputDecoder::TResult TInputDecoder::ParseEscape(std::string_view in, std::size_t& used,
-                                                  bool allowAltPrefix) {
-  used = 1;
-  if (in.size() == 1) return TResult::Partial;
-  std::uint8_t b = Byte(in, 1);
-  if (b == '[') return ParseCsi(in, used);
-  if (b == 'O') return ParseSs3(in, used);
-  TResult extra = ParseExtra(in, used);
-  if (extra != TResult::NotMine) return extra;
-  used = 1;
+TParsed TInputDecoder::ParseEscape(std::string_view in, bool allowAltPrefix) {
+  if (in.size() == 1) return TParsed::Unfinished();
+  const std::uint8_t b = Byte(in, 1);
+  if (b == '[') return ParseCsi(in);
+  if (b == 'O') return ParseSs3(in);
+  const TParsed extra = ParseExtra(in);
+  if (extra.Status != TParseStatus::NotMine) return extra;
 
   if (b == 0x1B) {
     // Esc before a key sequence: Alt with that key (rxvt sends Alt so).
     // Mouse reports are never taken this way: parsing one changes state.
-    bool keySequence = allowAltPrefix && (in.size() == 2 || in[2] == '[' || in[2] == 'O') &&
-                       !(in.size() >= 4 && in[2] == '[' && (in[3] == '<' || in[3] == 'M'));
+    const bool keySequence = allowAltPrefix && (in.size() == 2 || in[2] == '[' || in[2] == 'O') &&
+                             !(in.size() >= 4 && in[2] == '[' && (in[3] == '<' || in[3] == 'M'));
     if (keySequence) {
-      std::size_t subUsed = 0;
-      TResult r = ParseEscape(in.substr(1), subUsed, false);
-      if (r == TResult::Partial) return r;
-      if (r == TResult::Complete && haveEvent_ && lastEvent_.What == evKeyDown) {
-        std::uint16_t code = lastEvent_.KeyDown.KeyCode;
+      const TParsed inner = ParseEscape(in.substr(1), false);
+      if (inner.Status == TParseStatus::Partial) return inner;
+      if (inner.Status == TParseStatus::Complete && inner.Event && inner.Event->What == evKeyDown) {
+        std::uint16_t code = inner.Event->KeyDown.KeyCode;
         for (const TSpecialCodes& s : kSpecial)
           if ((s.Plain == code || s.Shift == code || s.Ctrl == code) && s.Alt != 0) {
             code = s.Alt;
             break;
           }
-        lastEvent_ = TEvent::Key(code, static_cast<std::uint8_t>(lastEvent_.ShiftState | kbAltShift));
-        used = subUsed + 1;
-        return TResult::Complete;
+        return Key(code, static_cast<std::uint8_t>(inner.Event->ShiftState | kbAltShift), inner.Used + 1);
       }
     }
-    used = 1;
-    lastEvent_ = TEvent::Key(kbEsc);
-    haveEvent_ = true;
-    return TResult::Complete;
+    return Key(kbEsc, 0, 1);
   }
 
   std::uint16_t code = 0;
+  std::size_t used = 1;
   if (b >= 0x20 && b < 0x7F) {
     code = AltCodeOfChar(b);
     used = 2;
@@ -391,59 +354,37 @@ TInputDecoder::TResult TInputDecoder::ParseEscape(std::string_view in, std::size
     code = kbAltTab;
     used = 2;
   } else if (b >= 0x80) {
-    char32_t c = 0;
-    std::size_t n = 0;
-    switch (DecodeUtf8(in.substr(1), n, c)) {
+    const TUtf8Char c = DecodeUtf8(in.substr(1));
+    switch (c.Status) {
       case TUtf8::Partial:
-        return TResult::Partial;
+        return TParsed::Unfinished();
       case TUtf8::Broken:
         code = kbEsc;  // a broken character after Esc: the Esc alone
         break;
       case TUtf8::Complete: {
-        used = 1 + n;
-        int ch = Cp866OfTyped(c);
-        if (ch < 0) return TResult::Discard;
+        used = 1 + c.Used;
+        const int ch = Cp866OfTyped(c.Code);
+        if (ch < 0) return TParsed::Dropped(used);
         code = AltCodeOfChar(static_cast<std::uint8_t>(ch));
-        if (code == 0) return TResult::Discard;
+        if (code == 0) return TParsed::Dropped(used);
         break;
       }
     }
   } else {
     code = kbEsc;  // Esc, then a control key of its own
   }
-  if (code == 0) return TResult::Discard;
-  lastEvent_ = TEvent::Key(code, code == kbEsc ? 0 : kbAltShift);
-  haveEvent_ = true;
-  return TResult::Complete;
+  if (code == 0) return TParsed::Dropped(used);
+  return Key(code, code == kbEsc ? 0 : kbAltShift, used);
 }
 
-void TInputDecoder::EmitSpecial(int key, int modifiers) {
-  const TSpecialCodes& s = kSpecial[static_cast<std::size_t>(key)];
-  std::uint16_t code = s.Plain;
-  // The PC gives Alt precedence over Ctrl, and Ctrl over Shift.
-  if ((modifiers & mdAlt) && s.Alt)
-    code = s.Alt;
-  else if ((modifiers & mdCtrl) && s.Ctrl)
-    code = s.Ctrl;
-  else if ((modifiers & mdShift) && s.Shift)
-    code = s.Shift;
-  lastEvent_ = TEvent::Key(code, ShiftStateOf(modifiers));
-  haveEvent_ = true;
-}
-
-TInputDecoder::TResult TInputDecoder::ParseCsi(std::string_view in, std::size_t& used) {
-  used = 2;
-  if (in.size() == 2) return TResult::Partial;
-  if (in[2] == 'M') return ParseX10Mouse(in, used);
+TParsed TInputDecoder::ParseCsi(std::string_view in) {
+  if (in.size() == 2) return TParsed::Unfinished();
+  if (in[2] == 'M') return mouse_.ParseX10(in, nowMs_);
   if (in[2] == '[') {
     // The linux console's F1..F5: CSI [ A .. CSI [ E.
-    if (in.size() == 3) return TResult::Partial;
-    used = 4;
-    if (in[3] >= 'A' && in[3] <= 'E') {
-      EmitSpecial(skF1 + (in[3] - 'A'), 0);
-      return TResult::Complete;
-    }
-    return TResult::Discard;
+    if (in.size() == 3) return TParsed::Unfinished();
+    if (in[3] >= 'A' && in[3] <= 'E') return TParsed::Of(SpecialKey(skF1 + (in[3] - 'A'), 0), 4);
+    return TParsed::Dropped(4);
   }
 
   // Parameters (digits and ';') up to a final byte. '$' ends rxvt's
@@ -453,23 +394,19 @@ TInputDecoder::TResult TInputDecoder::ParseCsi(std::string_view in, std::size_t&
   for (;; ++i) {
     if (i >= in.size()) {
       if (i > kMaxSequence) {
-        used = in.size();
         skipCsi_ = true;
-        return TResult::Discard;
+        return TParsed::Dropped(in.size());
       }
-      return TResult::Partial;
+      return TParsed::Unfinished();
     }
-    std::uint8_t b = Byte(in, i);
+    const std::uint8_t b = Byte(in, i);
     if (b == '$' || (b >= 0x40 && b <= 0x7E)) break;
-    if (b < 0x20 || b > 0x3F) {
-      used = i;  // broken off by a byte that belongs to the next key
-      return TResult::Discard;
-    }
+    if (b < 0x20 || b > 0x3F) return TParsed::Dropped(i);  // broken off by the next key's byte
     if (!(b == ';' || (b >= '0' && b <= '9'))) plain = false;
   }
-  used = i + 1;
-  char final = in[i];
-  if (in[2] == '<') return ParseSgrMouse(in.substr(3, i - 3), final);
+  const std::size_t used = i + 1;
+  const char final = in[i];
+  if (in[2] == '<') return mouse_.ParseSgr(in.substr(3, i - 3), final, used, nowMs_);
   if (plain) {
     std::array<int, 3> p = {-1, -1, -1};
     std::size_t count = 0;
@@ -490,66 +427,47 @@ TInputDecoder::TResult TInputDecoder::ParseCsi(std::string_view in, std::size_t&
         if (final == '$') modifiers |= mdShift;
         if (final == '@') modifiers |= mdCtrl | mdShift;
         for (const TTildeKey& t : kTildeKeys)
-          if (t.Number == p[0] && p[2] < 0) {
-            EmitSpecial(t.Key, modifiers | t.Modifiers);
-            return TResult::Complete;
-          }
+          if (t.Number == p[0] && p[2] < 0)
+            return TParsed::Of(SpecialKey(t.Key, modifiers | t.Modifiers), used);
       } else if ((p[0] < 0 || p[0] == 1) && p[2] < 0) {
         for (const TFinalKey& f : kCsiFinals)
-          if (f.Final == final && (f.Modifiers == 0 || (p[0] < 0 && p[1] < 0))) {
-            EmitSpecial(f.Key, modifiers | f.Modifiers);
-            return TResult::Complete;
-          }
+          if (f.Final == final && (f.Modifiers == 0 || (p[0] < 0 && p[1] < 0)))
+            return TParsed::Of(SpecialKey(f.Key, modifiers | f.Modifiers), used);
       }
     }
   }
-  TResult extra = ParseExtra(in.substr(0, used), used);
-  if (extra == TResult::Complete) return extra;
-  used = i + 1;
-  return TResult::Discard;  // a sequence of no key of ours (focus reports, answers)
+  const TParsed extra = ParseExtra(in.substr(0, used));
+  if (extra.Status == TParseStatus::Complete) return extra;
+  return TParsed::Dropped(used);  // a sequence of no key of ours (focus reports, answers)
 }
 
-TInputDecoder::TResult TInputDecoder::ParseSs3(std::string_view in, std::size_t& used) {
-  used = 2;
-  if (in.size() == 2) return TResult::Partial;
+TParsed TInputDecoder::ParseSs3(std::string_view in) {
+  if (in.size() == 2) return TParsed::Unfinished();
   // An optional modifier digit (old xterm: SS3 5 P), then the final byte.
   std::size_t i = 2;
   int modifiers = 0;
   if (in[i] >= '1' && in[i] <= '9') {
     modifiers = ModifiersOfParameter(in[i] - '0');
-    if (++i >= in.size()) return TResult::Partial;
+    if (++i >= in.size()) return TParsed::Unfinished();
   }
-  char final = in[i];
+  const char final = in[i];
   if (final < 0x40 || final > 0x7E) {
-    if (i > 2) {
-      used = i;
-      return TResult::Discard;
-    }
-    // Alt-Shift-O followed by something else.
-    used = 2;
-    lastEvent_ = TEvent::Key(AltCodeOfChar('O'), kbAltShift);
-    haveEvent_ = true;
-    return TResult::Complete;
+    if (i > 2) return TParsed::Dropped(i);
+    return Key(AltCodeOfChar('O'), kbAltShift, 2);  // Alt-Shift-O followed by something else
   }
-  used = i + 1;
+  const std::size_t used = i + 1;
   for (const TFinalKey& f : kSs3Finals)
-    if (f.Final == final) {
-      EmitSpecial(f.Key, modifiers | f.Modifiers);
-      return TResult::Complete;
-    }
+    if (f.Final == final) return TParsed::Of(SpecialKey(f.Key, modifiers | f.Modifiers), used);
   if (final >= 'j' && final <= 'y' && i == 2) {
-    auto ch = static_cast<std::uint8_t>(kSs3Keypad[static_cast<std::size_t>(final - 'j')]);
-    lastEvent_ = TEvent::Key(KeyCodeOfChar(ch));
-    haveEvent_ = true;
-    return TResult::Complete;
+    const auto ch = static_cast<std::uint8_t>(kSs3Keypad[static_cast<std::size_t>(final - 'j')]);
+    return Key(KeyCodeOfChar(ch), 0, used);
   }
-  TResult extra = ParseExtra(in.substr(0, used), used);
-  if (extra == TResult::Complete) return extra;
-  used = i + 1;
-  return TResult::Discard;
+  const TParsed extra = ParseExtra(in.substr(0, used));
+  if (extra.Status == TParseStatus::Complete) return extra;
+  return TParsed::Dropped(used);
 }
 
-TInputDecoder::TResult TInputDecoder::ParseExtra(std::string_view in, std::size_t& used) {
+TParsed TInputDecoder::ParseExtra(std::string_view in) const {
   const TExtra* best = nullptr;
   bool longer = false;
   for (const TExtra& e : extras_) {
@@ -561,104 +479,7 @@ TInputDecoder::TResult TInputDecoder::ParseExtra(std::string_view in, std::size_
       longer = true;
     }
   }
-  if (longer) return TResult::Partial;
-  if (best == nullptr) return TResult::NotMine;
-  used = best->Sequence.size();
-  lastEvent_ = TEvent::Key(best->KeyCode, best->Shift);
-  haveEvent_ = true;
-  return TResult::Complete;
-}
-
-// SGR mouse: CSI < b ; x ; y M (press, motion, wheel) or m (release),
-// with 1-based x and y. `params` is what stands between '<' and the final.
-TInputDecoder::TResult TInputDecoder::ParseSgrMouse(std::string_view params, char final) {
-  if (final != 'M' && final != 'm') return TResult::Discard;
-  std::array<int, 3> p = {0, 0, 0};
-  std::size_t count = 0;
-  bool digits = false;
-  for (char b : params) {
-    if (b >= '0' && b <= '9') {
-      int& v = p[count];
-      v = std::min(v * 10 + (b - '0'), 100000);
-      digits = true;
-    } else if (b == ';' && digits && count < 2) {
-      ++count;
-      digits = false;
-    } else {
-      return TResult::Discard;
-    }
-  }
-  if (!digits || count != 2) return TResult::Discard;
-  return MouseReport(p[0], p[1], p[2], final == 'm');
-}
-
-// The old mouse form: CSI M and three bytes, each a value plus 32.
-TInputDecoder::TResult TInputDecoder::ParseX10Mouse(std::string_view in, std::size_t& used) {
-  if (in.size() < 6) {
-    used = in.size();
-    return TResult::Partial;
-  }
-  used = 6;
-  int b = Byte(in, 3) - 32;
-  int x = Byte(in, 4) - 32;
-  int y = Byte(in, 5) - 32;
-  if (b < 0) return TResult::Discard;
-  bool release = (b & 3) == 3 && (b & (32 | 64)) == 0;
-  if (release) {
-    // This form does not say which button went up: the one held, else left.
-    b = (b & ~3) | (held_ & mbRightButton ? 2 : held_ & mbMiddleButton ? 1 : 0);
-  }
-  return MouseReport(b, x, y, release);
-}
-
-TInputDecoder::TResult TInputDecoder::MouseReport(int b, int x, int y, bool release) {
-  if (x < 1 || y < 1) return TResult::Discard;
-  if (size_.X > 0 && x > size_.X) return TResult::Discard;
-  if (size_.Y > 0 && y > size_.Y) return TResult::Discard;
-  if (b & 128) return TResult::Discard;  // buttons 8 and up
-  TPoint where{x - 1, y - 1};
-  int modifiers = 0;
-  if (b & 4) modifiers |= mdShift;
-  if (b & 8) modifiers |= mdAlt;
-  if (b & 16) modifiers |= mdCtrl;
-  int button = b & 3;
-  TEvent e;
-  e.ShiftState = ShiftStateOf(modifiers);
-  e.Mouse.Where = where;
-  if (b & 64) {
-    if (release || button > 1) return TResult::Discard;  // sideways wheel
-    e.What = evMouseWheel;
-    e.Mouse.Wheel = button == 0 ? -1 : 1;
-    e.Mouse.Buttons = held_;
-  } else if (b & 32) {
-    // Motion with no button held means nothing to this program.
-    if (button == 3) return TResult::Discard;
-    e.What = evMouseMove;
-    e.Mouse.Buttons = static_cast<std::uint8_t>(held_ | ButtonBit(button));
-  } else if (release) {
-    if (button == 3) return TResult::Discard;
-    std::uint8_t bit = ButtonBit(button);
-    held_ = static_cast<std::uint8_t>(held_ & ~bit);
-    e.What = evMouseUp;
-    e.Mouse.Buttons = bit;
-  } else {
-    if (button == 3) return TResult::Discard;
-    std::uint8_t bit = ButtonBit(button);
-    held_ = static_cast<std::uint8_t>(held_ | bit);
-    e.What = evMouseDown;
-    e.Mouse.Buttons = held_;
-    if (lastDownValid_ && lastDownButton_ == bit && lastDownWhere_ == where &&
-        nowMs_ - lastDownMs_ <= kDoubleClickMs) {
-      e.Mouse.Double = true;
-      lastDownValid_ = false;  // a third click starts afresh
-    } else {
-      lastDownValid_ = true;
-      lastDownButton_ = bit;
-      lastDownWhere_ = where;
-      lastDownMs_ = nowMs_;
-    }
-  }
-  lastEvent_ = e;
-  haveEvent_ = true;
-  return TResult::Complete;
+  if (longer) return TParsed::Unfinished();
+  if (best == nullptr) return TParsed::Foreign();
+  return Key(best->KeyCode, best->Shift, best->Sequence.size());
 }

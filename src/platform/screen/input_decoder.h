@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "platform/screen/event.h"
+#include "platform/screen/input_parse.h"
+#include "platform/screen/mouse_parser.h"
 
 class TInputDecoder {
  public:
   // A lone Esc (or an unfinished sequence) is released after this long
   // without more input, as ncurses does with set_escdelay(25).
   static constexpr int kEscDelayMs = 25;
-  // Two presses of one button at one place within this time make a double
-  // click (the usual desktop setting).
-  static constexpr int kDoubleClickMs = 300;
+  static constexpr int kDoubleClickMs = TMouseParser::kDoubleClickMs;
   // Longest sequence kept while waiting for its end; longer ones are dropped.
   static constexpr std::size_t kMaxSequence = 32;
 
@@ -35,7 +35,7 @@ class TInputDecoder {
   TInputDecoder();
 
   // Mouse reports outside this size are dropped; {0, 0}: no upper bound.
-  void SetScreenSize(TPoint size) { size_ = size; }
+  void SetScreenSize(TPoint size) { mouse_.SetScreenSize(size); }
 
   // Teaches the decoder a key sequence of the current terminal (from
   // terminfo). Only sequences the decoder does not already understand are
@@ -57,21 +57,15 @@ class TInputDecoder {
   std::size_t PendingBytes() const { return pending_.size(); }
 
  private:
-  enum class TResult { Complete, Partial, NotMine, Discard };
-
+  // Each parser looks at the start of in and says what it found there.
   void Process(bool timedOut);
-  TResult ParseOne(std::string_view in, std::size_t& used);
-  TResult ParseEscape(std::string_view in, std::size_t& used, bool allowAltPrefix);
-  TResult ParseCsi(std::string_view in, std::size_t& used);
-  TResult ParseSs3(std::string_view in, std::size_t& used);
-  TResult ParseSgrMouse(std::string_view params, char final);
-  TResult ParseX10Mouse(std::string_view in, std::size_t& used);
-  TResult ParseControl(std::uint8_t b);
-  TResult ParseExtra(std::string_view in, std::size_t& used);
-  TResult TimedOut(std::string_view in, std::size_t& used);
-  TResult MouseReport(int b, int x, int y, bool release);
-  void EmitSpecial(int key, int modifiers);
-  void Emit(const TEvent& event);
+  TParsed ParseOne(std::string_view in);
+  TParsed ParseEscape(std::string_view in, bool allowAltPrefix);
+  TParsed ParseCsi(std::string_view in);
+  TParsed ParseSs3(std::string_view in);
+  TParsed ParseExtra(std::string_view in) const;
+  TParsed ParseControl(std::uint8_t b);
+  static TParsed TimedOut(std::string_view in);
 
   struct TExtra {
     std::string Sequence;
@@ -84,13 +78,6 @@ class TInputDecoder {
   std::vector<TExtra> extras_;
   std::int64_t lastFeedMs_ = 0;
   std::int64_t nowMs_ = 0;
-  TPoint size_;
   bool skipCsi_ = false;  // inside an overlong control sequence
-  TEvent lastEvent_;      // set by the parsers: the event of a Complete result
-  bool haveEvent_ = false;
-  std::uint8_t held_ = 0;  // mouse buttons down
-  std::uint8_t lastDownButton_ = 0;
-  TPoint lastDownWhere_;
-  std::int64_t lastDownMs_ = 0;
-  bool lastDownValid_ = false;
+  TMouseParser mouse_;
 };
