@@ -46,7 +46,7 @@ text "aaaaaaaaaaa"
 key Enter
 wait_long "Выполнено: [0-9]*%" 20 "the search shows its progress"
 box="$(screen)"
-echo "$box" | grep -q "─ Поиск ─" || fail "the box is titled Поиск"
+echo "$box" | grep -q "═ Поиск ═" || fail "the box is titled Поиск"
 echo "$box" | grep -q "BIG.TXT" || fail "the box names the book"
 echo "$box" | grep -q "Отмена" || fail "the box has its Отмена button"
 key Escape

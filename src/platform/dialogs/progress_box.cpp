@@ -73,6 +73,8 @@ void TProgressBox::Show() {
   cancel_ = new TButton(TRect(x, 5, x + kButtonWidth, 7), "Отмена"_866, cmCancel, bfDefault);
   box_->Insert(cancel_);
   where->Insert(box_);
+  // Drawn as the dialog in front, though the focus stays where it was.
+  box_->SetState(sfActive, true);
 }
 
 void TProgressBox::Update(std::int64_t done, std::int64_t total) {
