@@ -10,9 +10,9 @@
 
 #include "bench.h"
 #include "platform/screen/keys.h"
-#include "platform/screen/memory_terminal.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
+#include "support/memory_terminal.h"
 #include "viewer/book_view.h"
 #include "viewer/book_window.h"
 
