@@ -12,6 +12,7 @@
 #include "platform/views/application.h"
 #include "platform/views/scroll_bar.h"
 #include "util/text.h"
+#include "viewer/book_choices.h"
 #include "viewer/go_to_line.h"
 #include "viewer/search.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr int kLimitColumns = TPager::kMaxLineText;
 // Wrapped, a line shows whole up to this many characters.
 constexpr int kWrapChars = 32000;
-// The keys of KALIPSON.EXT that keep the encoding chosen with Ctrl-E and the
-// wrap mode chosen with Ctrl-W.
-constexpr std::string_view kEncodingKey = "encoding";
-constexpr std::string_view kWrapKey = "wrap";
 }  // namespace
 
 TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,

@@ -4,11 +4,11 @@
 
 #include "library/book_extras.h"
 #include "platform/views/scroll_bar.h"
+#include "viewer/book_choices.h"
 #include "viewer/book_view.h"
 
 namespace {
-constexpr std::string_view kWrapKey = "wrap";
-constexpr int kLimitColumns = 255;
+constexpr int kLimitColumns = TPager::kMaxLineText;
 
 bool Before(const TBookView::TRowPos& a, const TBookView::TRowPos& b) {
   return a.Line < b.Line || (a.Line == b.Line && a.Row < b.Row);
