@@ -42,6 +42,14 @@ if command -v man >/dev/null 2>&1; then
   done
 fi
 
+# Both pages name the same keys, so that one is not left behind when a key
+# is added.
+keys_of() { grep -oE '(Ctrl|Alt|Shift)\\-[A-Za-z0-9]+|\bF[0-9]+\b' "$1" | sort -u; }
+en_keys="$(keys_of "$prefix/share/man/man1/kalipson.1")"
+ru_keys="$(keys_of "$prefix/share/man/ru/man1/kalipson.1")"
+[ -n "$en_keys" ] || fail "no keys found in the English page"
+[ "$en_keys" = "$ru_keys" ] || fail "the pages name different keys: $(diff <(echo "$en_keys") <(echo "$ru_keys") | grep '^[<>]' | tr '\n' ' ')"
+
 # The installed program, in a directory with a book and no help file.
 cp "$prefix/share/kalipson/books/GUIDE.TXT" "$work/books/"
 start GUIDE.TXT
