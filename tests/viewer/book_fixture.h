@@ -13,6 +13,7 @@
 #include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "platform/screen/keys.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/scratch_dir.h"
 #include "platform/views/application.h"
@@ -46,7 +47,11 @@ class BookTest : public testing::Test {
     RecentBooks.FreeAll();
     SearchData = TSearchData{};
     TView::CurCommandSet.EnableAll();
+    // Time stands still, so that no work runs long enough to show its
+    // progress however slow the machine; the tests of long work move it.
+    sys::SetMonotonicSource([] { return std::int64_t{0}; });
   }
+  ~BookTest() override { sys::SetMonotonicSource(nullptr); }
   // Windows left on the desktop close before the application goes, and
   // what they remembered is forgotten.
   void TearDown() override {
