@@ -163,6 +163,7 @@ TEST(ShortNames, DoNotDependOnTheOrderGiven) {
 
 TEST(ShortNames, ThousandsOfOneStemStillGetNamesOfTheirOwn) {
   std::vector<std::string> disk;
+  disk.reserve(3000);
   for (int i = 0; i < 3000; ++i) disk.push_back("Book " + std::to_string(i) + ".txt");
   std::set<std::string> seen;
   for (const auto& e : sys::AssignShortNames(disk)) EXPECT_TRUE(seen.insert(e.ShortName).second);
