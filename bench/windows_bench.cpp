@@ -23,7 +23,7 @@
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menu.h"
-#include "platform/views/menu_view.h"
+#include "platform/views/menu_bar.h"
 #include "platform/views/scroll_bar.h"
 #include "platform/views/scroller.h"
 #include "platform/views/status_line.h"

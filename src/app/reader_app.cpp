@@ -22,7 +22,7 @@
 #include "platform/sys/heap.h"
 #include "platform/sys/program_path.h"
 #include "platform/views/desktop.h"
-#include "platform/views/menu_view.h"
+#include "platform/views/menu_bar.h"
 #include "util/file_names.h"
 #include "util/text.h"
 #include "viewer/book_io_error.h"

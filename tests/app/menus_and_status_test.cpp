@@ -6,6 +6,7 @@
 #include "app/indicators.h"
 #include "app_fixture.h"
 #include "commands/program_commands.h"
+#include "platform/views/menu_box.h"
 #include "platform/views/menu_view.h"
 #include "platform/views/status_line.h"
 

@@ -20,7 +20,7 @@
 #include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
-#include "platform/views/menu_view.h"
+#include "platform/views/menu_bar.h"
 #include "platform/views/status_line.h"
 #include "support/memory_terminal.h"
 #include "viewer/book_window.h"

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/sys/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/group.h"
 #include "platform/views/hot_keys.h"
+#include "platform/views/menu_box.h"
 
 namespace {
-
-constexpr std::uint8_t kTopLeft = cp866::Byte(U'┌');
-constexpr std::uint8_t kTopRight = cp866::Byte(U'┐');
-constexpr std::uint8_t kBottomLeft = cp866::Byte(U'└');
-constexpr std::uint8_t kBottomRight = cp866::Byte(U'┘');
-constexpr std::uint8_t kHorizontal = cp866::Byte(U'─');
-constexpr std::uint8_t kVertical = cp866::Byte(U'│');
-constexpr std::uint8_t kLineLeft = cp866::Byte(U'├');
-constexpr std::uint8_t kLineRight = cp866::Byte(U'┤');
-constexpr std::uint8_t kSubMenuMark = cp866::Byte(U'►');
 
 // Colour pairs of the menu palette: normal text with its hot letter, and so on.
 constexpr std::uint16_t kNormal = 0x0301;
@@ -25,23 +15,7 @@ constexpr std::uint16_t kSelected = 0x0604;
 constexpr std::uint16_t kDisabled = 0x0202;
 constexpr std::uint16_t kSelectedDisabled = 0x0505;
 
-std::uint8_t Low(std::uint16_t pair) { return static_cast<std::uint8_t>(pair & 0xFF); }
-
-// Width of a box row for item: frame, blank, text, at least two blanks,
-// key label (or the submenu mark), blank, frame.
-int BoxRowWidth(const TMenuItem& item) {
-  int w = CStrLen(item.Name) + 4;
-  if (item.IsSubMenu()) {
-    w += 3;
-  } else if (!item.KeyLabel.empty()) {
-    w += static_cast<int>(item.KeyLabel.size()) + 2;
-  }
-  return w;
-}
-
 }  // namespace
-
-// --- TMenuView ---
 
 TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parent)
     : TView(bounds), Menu(menu), ParentMenu(parent) {
@@ -58,6 +32,8 @@ bool TMenuView::ItemEnabled(int index) const {
   const TMenuItem& item = Menu->Items[static_cast<std::size_t>(index)];
   return item.Command == 0 || CommandEnabled(item.Command);
 }
+
+std::uint8_t TMenuView::PlainColour() const { return TextOf(GetColor(kNormal)); }
 
 std::uint16_t TMenuView::ItemColours(int index) const {
   bool selected = index == Current;
@@ -287,65 +263,45 @@ std::uint16_t TMenuView::Execute() {
 }
 
 TMenuView::TStep TMenuView::KeyStep(const TEvent& e, bool& open, std::uint16_t& command) {
-  std::uint16_t key = e.KeyDown.KeyCode;
-  bool underBar = ParentMenu != nullptr && ParentMenu->Horizontal();
-  if (Horizontal()) {
-    switch (key) {
-      case kbLeft:
-        Move(-1);
-        return TStep::Stay;
-      case kbRight:
-        Move(1);
-        return TStep::Stay;
-      case kbHome:
-        Current = FirstUsable(0);
-        return TStep::Stay;
-      case kbEnd:
-        Current = -1;
-        Move(-1);
-        return TStep::Stay;
-      case kbDown:
-      case kbEnter:
-        open = true;
-        return TStep::Choose;
-      case kbEsc:
-        return TStep::Leave;
-      case kbUp:
-        return TStep::Stay;
-      default:
-        break;
-    }
-  } else {
-    switch (key) {
-      case kbUp:
-        Move(-1);
-        return TStep::Stay;
-      case kbDown:
-        Move(1);
-        return TStep::Stay;
-      case kbHome:
-        Current = FirstUsable(0);
-        return TStep::Stay;
-      case kbEnd:
-        Current = -1;
-        Move(-1);
-        return TStep::Stay;
-      case kbEnter:
-        return TStep::Choose;
-      case kbEsc:
-        return TStep::Leave;
-      case kbLeft:
-        // Under the bar: the bar moves to the previous title; deeper: back one level.
-        if (underBar) return TStep::PassOn;
-        return ParentMenu != nullptr ? TStep::Leave : TStep::Stay;
-      case kbRight:
-        if (Current >= 0 && Menu->Items[static_cast<std::size_t>(Current)].IsSubMenu()) return TStep::Choose;
-        return underBar ? TStep::PassOn : TStep::Stay;
-      default:
-        break;
-    }
+  const std::uint16_t key = e.KeyDown.KeyCode;
+  const bool underBar = ParentMenu != nullptr && ParentMenu->Horizontal();
+  // Along the menu's own direction the arrows move; the keys across it
+  // differ between the bar and a box and are handled below.
+  if (key == (Horizontal() ? kbLeft : kbUp)) {
+    Move(-1);
+    return TStep::Stay;
   }
-  return LetterStep(e, open, command);
+  if (key == (Horizontal() ? kbRight : kbDown)) {
+    Move(1);
+    return TStep::Stay;
+  }
+  switch (key) {
+    case kbHome:
+      Current = FirstUsable(0);
+      return TStep::Stay;
+    case kbEnd:
+      Current = -1;
+      Move(-1);
+      return TStep::Stay;
+    case kbEsc:
+      return TStep::Leave;
+    case kbEnter:
+      if (Horizontal()) open = true;
+      return TStep::Choose;
+    case kbDown:  // on the bar: opens the box
+      open = true;
+      return TStep::Choose;
+    case kbUp:  // on the bar: nothing
+      return TStep::Stay;
+    case kbLeft:  // in a box under the bar: the bar moves to the previous title; deeper: back one level
+      if (underBar) return TStep::PassOn;
+      return ParentMenu != nullptr ? TStep::Leave : TStep::Stay;
+    case kbRight:  // in a box
+      if (Current >= 0 && Menu->Items[static_cast<std::size_t>(Current)].IsSubMenu()) return TStep::Choose;
+      return underBar ? TStep::PassOn : TStep::Stay;
+    default:
+      return LetterStep(e, open, command);
+  }
 }
 
 TMenuView::TStep TMenuView::LetterStep(const TEvent& e, bool& open, std::uint16_t& command) {
@@ -428,91 +384,4 @@ TMenuView::TStep TMenuView::MouseStep(const TEvent& e, bool& open, int justClose
     default:
       return TStep::Stay;
   }
-}
-
-// --- TMenuBar ---
-
-TMenuBar::TMenuBar(const TRect& bounds, TMenu menu) : TMenuView(bounds, nullptr), own_(std::move(menu)) {
-  Menu = &own_;
-  GrowMode = gfGrowHiX;
-  // Post-process: only keys that the focused views left (Enter in a book
-  // view, but not in a dialog, whose loop the bar never sees).
-  Options |= ofPostProcess;
-}
-
-TRect TMenuBar::GetItemRect(int index) const {
-  // Titles from the left, each with a blank on both sides; the right end
-  // of the row stays free for what lies over it.
-  int x = 1;
-  for (int i = 0; i < index; ++i) x += CStrLen(Menu->Items[static_cast<std::size_t>(i)].Name) + 2;
-  int w = CStrLen(Menu->Items[static_cast<std::size_t>(index)].Name) + 2;
-  return {x, 0, x + w, 1};
-}
-
-void TMenuBar::Draw() {
-  TDrawBuffer b;
-  b.MoveChar(0, ' ', Low(GetColor(kNormal)), Size.X);
-  int n = static_cast<int>(Menu->Items.size());
-  for (int i = 0; i < n; ++i) {
-    if (!Usable(i)) continue;
-    TRect r = GetItemRect(i);
-    std::uint16_t colours = ItemColours(i);
-    b.MoveChar(r.A.X, ' ', Low(colours), r.Width());
-    b.MoveCStr(r.A.X + 1, Menu->Items[static_cast<std::size_t>(i)].Name, colours);
-  }
-  WriteLine(0, 0, Size.X, 1, b);
-}
-
-// --- TMenuBox ---
-
-TMenuBox::TMenuBox(const TRect& bounds, TMenu* menu, TMenuView* parent) : TMenuView(bounds, menu, parent) {
-  State |= sfShadow;
-}
-
-TRect TMenuBox::BoxRect(TPoint at, const TMenu& menu, TPoint limit) {
-  int w = 10;
-  for (const TMenuItem& item : menu.Items)
-    if (!item.IsLine()) w = std::max(w, BoxRowWidth(item));
-  int h = static_cast<int>(menu.Items.size()) + 2;
-  w = std::min(w, std::max(limit.X, 0));
-  h = std::min(h, std::max(limit.Y, 0));
-  at.X = std::max(0, std::min(at.X, limit.X - w));
-  at.Y = std::max(0, std::min(at.Y, limit.Y - h));
-  return {at.X, at.Y, at.X + w, at.Y + h};
-}
-
-TRect TMenuBox::GetItemRect(int index) const { return {1, index + 1, Size.X - 1, index + 2}; }
-
-void TMenuBox::Draw() {
-  if (Size.X < 2 || Size.Y < 2) return;
-  std::uint8_t frame = Low(GetColor(kNormal));
-  TDrawBuffer b;
-  auto border = [&](int y, std::uint8_t left, std::uint8_t fill, std::uint8_t right) {
-    b.MoveChar(0, fill, frame, Size.X);
-    b.PutChar(0, left);
-    b.PutChar(Size.X - 1, right);
-    WriteLine(0, y, Size.X, 1, b);
-  };
-  border(0, kTopLeft, kHorizontal, kTopRight);
-  int n = static_cast<int>(Menu->Items.size());
-  for (int i = 0; i < n && i + 1 < Size.Y - 1; ++i) {
-    const TMenuItem& item = Menu->Items[static_cast<std::size_t>(i)];
-    if (item.IsLine()) {
-      border(i + 1, kLineLeft, kHorizontal, kLineRight);
-      continue;
-    }
-    std::uint16_t colours = ItemColours(i);
-    b.MoveChar(1, ' ', Low(colours), Size.X - 2);
-    b.MoveCStr(2, item.Name, colours);
-    if (item.IsSubMenu()) {
-      b.PutChar(Size.X - 3, kSubMenuMark);
-    } else if (!item.KeyLabel.empty()) {
-      b.MoveStr(Size.X - 2 - static_cast<int>(item.KeyLabel.size()), item.KeyLabel, Low(colours));
-    }
-    // The frame last: a box cut by a narrow screen keeps its sides.
-    b.MoveChar(0, kVertical, frame, 1);
-    b.MoveChar(Size.X - 1, kVertical, frame, 1);
-    WriteLine(0, i + 1, Size.X, 1, b);
-  }
-  border(Size.Y - 1, kBottomLeft, kHorizontal, kBottomRight);
 }

@@ -1,6 +1,8 @@
-// The menu views: the menu bar on the top row and the boxes that drop down
-// from it. Coordinates are view-local; boxes are made in the coordinates of
-// the menu view's owner (the application, so screen coordinates).
+// What the menu bar (menu_bar.h) and the boxes that drop down from it
+// (menu_box.h) share: the items, the highlighted one, the keys and the mouse,
+// and the modal loop of an open menu. Coordinates are view-local; boxes are
+// made in the coordinates of the menu view's owner (the application, so
+// screen coordinates).
 //
 // While closed, the menu bar sees the keys nobody else took (it post-processes):
 // Alt with the hot letter of a top item opens that item, and every item's key
@@ -49,6 +51,9 @@ class TMenuView : public TView {
   std::uint16_t ItemColours(int index) const;
   // Not a separator and not cut off by the screen edge.
   bool Usable(int index) const;
+  // The menu's text colour, for blanks and frames; the text part of a pair.
+  std::uint8_t PlainColour() const;
+  static std::uint8_t TextOf(std::uint16_t colours) { return static_cast<std::uint8_t>(colours & 0xFF); }
 
  private:
   enum class TStep : std::uint8_t { Stay, Choose, Leave, PassOn, Command };
@@ -66,29 +71,4 @@ class TMenuView : public TView {
   // and whether it was closed with Esc.
   std::uint16_t RunSubMenu(bool& escaped);
   void Open(TEvent& event, bool replay);
-};
-
-class TMenuBar : public TMenuView {
- public:
-  // The bar owns its menu.
-  TMenuBar(const TRect& bounds, TMenu menu);
-
-  void Draw() override;
-  TRect GetItemRect(int index) const override;
-  bool Horizontal() const override { return true; }
-
- private:
-  TMenu own_;
-};
-
-class TMenuBox : public TMenuView {
- public:
-  TMenuBox(const TRect& bounds, TMenu* menu, TMenuView* parent);
-
-  // The rectangle of a box for menu with its top left at `at`, moved left
-  // and up as needed to lie within (0, 0)..limit.
-  static TRect BoxRect(TPoint at, const TMenu& menu, TPoint limit);
-
-  void Draw() override;
-  TRect GetItemRect(int index) const override;
 };
