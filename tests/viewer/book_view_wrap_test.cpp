@@ -191,6 +191,34 @@ TEST_F(WrapTest, ACp866CrLfBookIsUnchangedWithWrappingOff) {
   for (int y = 0; y < 25; ++y) EXPECT_EQ(Cells(0, y, 80), before[static_cast<std::size_t>(y)]) << "row " << y;
 }
 
+// Another encoding gives a line other cells, so its rows and the end of the
+// book are found again. 150 words "жук": 19 a row in UTF-8 (8 rows), 11 a
+// row read as CP866, where each letter shows as its two bytes (14 rows).
+TEST_F(WrapTest, AnotherEncodingRewrapsAndMovesTheEnd) {
+  std::string book = "начало\n";
+  for (int i = 0; i < 150; ++i) book += i == 0 ? "жук" : " жук";
+  book += "\n";
+  for (int i = 0; i < 10; ++i) book += "конец " + std::to_string(i) + "\n";
+  TBookWindow* w = Open("E.TXT", book);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View->Encoding(), enc::TEncoding::Utf8);
+  EXPECT_EQ(w->View->RowsOf(1), 8);
+  EXPECT_EQ(w->View->MaxTop(), 0) << "19 rows fit the view";
+  Key(w, kbCtrlE);
+  ASSERT_EQ(w->View->Encoding(), enc::TEncoding::Cp866);
+  EXPECT_EQ(w->View->RowsOf(1), 14);
+  Key(w, kbEnd);  // 10 short lines and the last 11 rows of line 1
+  ExpectTop(w, 1, 3);
+  EXPECT_TRUE(ViewRow(20).ends_with(" 9")) << "the last line, shown as CP866 bytes, on the bottom row";
+  Key(w, kbCtrlE);
+  Key(w, kbCtrlE);
+  Key(w, kbCtrlE);
+  ASSERT_EQ(w->View->Encoding(), enc::TEncoding::Utf8);
+  ExpectTop(w, 0, 0);  // the old top is past the new end
+  EXPECT_EQ(ViewRow(0), "начало");
+  EXPECT_EQ(ViewRow(18), "конец 9");
+}
+
 // A line of 32,000 characters, far longer than the 255 bytes of a line
 // unwrapped and than the window's 64 KB in UTF-8, is shown whole.
 TEST_F(WrapTest, ALineOf32000CharactersIsHandedWhole) {
