@@ -31,6 +31,10 @@ TBookRecord::TBookRecord(TStream& s)
   std::unique_ptr<TBookmarkList> list = ReadObjectAs<TBookmarkList>(s);
   Bookmarks = list ? TBookmarkListPtr(std::move(list)) : std::make_shared<TBookmarkList>();
   if (!WithinLoadBudget()) s.Error(stGetError);
+  // A book stored under an alias of an earlier version is known by today's
+  // short name, so that the listing links it again.
+  if (s.Ok() && sys::IsLegacyAlias(FileName))
+    if (std::string now = sys::ShortNameIn(Directory, FileName); !now.empty()) FileName = std::move(now);
   Exists = s.Ok() && FileExists(Directory + FileName);
 }
 

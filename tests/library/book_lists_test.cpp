@@ -370,4 +370,18 @@ TEST_F(SameNameBooks, ARecordHoldsALongDirectoryInItsShortForm) {
   EXPECT_TRUE(back->At(0)->Exists);
 }
 
+// A record an earlier version stored under a numbered alias is loaded under
+// today's short name, and the listing links it with its bookmarks.
+TEST_F(SameNameBooks, ARecordOfAnEarlierVersionFindsItsBookAgain) {
+  dir.Write("d2/War and Peace.txt", "w");
+  TMemoryStream s;
+  TBookRecord old("WARAND~1.TXT", d2, "", 40, marks);
+  WriteObject(s, &old);
+  auto back = ReadObjectAs<TBookRecord>(s);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->FileName, "WARA~D9Z.TXT");
+  EXPECT_TRUE(back->Exists);
+  EXPECT_EQ(back->Bookmarks->Count(), 1);
+}
+
 }  // namespace

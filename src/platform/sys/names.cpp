@@ -234,7 +234,56 @@ const TNameEntry* TDirNames::Lookup(std::string_view name) const {
   key = FoldText(name);
   if (auto it = long_.find(key); it != long_.end()) return &entries_[it->second];
   if (auto it = short_.find(key); it != short_.end()) return &entries_[it->second];
-  return nullptr;
+  return IsLegacyAlias(key) ? OfLegacyAlias(key) : nullptr;
+}
+
+bool IsLegacyAlias(std::string_view name) {
+  const std::size_t tilde = name.find('~');
+  if (tilde == std::string_view::npos || tilde == 0 || tilde > 6) return false;
+  std::size_t i = tilde + 1;
+  const std::size_t digits = i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  if (i == digits || name[digits] == '0' || i > 8) return false;
+  return i == name.size() || (name[i] == '.' && IsShortName(name));
+}
+
+const TNameEntry* TDirNames::OfLegacyAlias(const std::string& folded) const {
+  if (!legacy_) {
+    // The earlier generator: the real 8.3 names are taken first, then each
+    // other name in byte order takes the lowest free number of its stem.
+    legacy_ = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+    std::unordered_set<std::string> taken;
+    for (const auto& e : entries_)
+      if (e.LongName.empty()) taken.insert(e.ShortName);
+    std::unordered_map<std::string, unsigned> nextNumber;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].LongName.empty()) continue;
+      std::string shown = cp866::FromUtf8(entries_[i].DiskName, '_');
+      std::string_view v = shown;
+      while (!v.empty() && v.front() == '.') v.remove_prefix(1);
+      const std::size_t dot = v.rfind('.');
+      std::string base = ShortChars(v.substr(0, dot));
+      std::string ext = dot == std::string_view::npos ? std::string() : ShortChars(v.substr(dot + 1));
+      if (base.empty()) base = "_";
+      if (ext.size() > 3) ext.resize(3);
+      if (base.size() > 6) base.resize(6);
+      std::string stem = base;
+      stem += '.';
+      stem += ext;
+      unsigned& number = nextNumber[stem];
+      for (++number; number < 100000; ++number) {
+        const std::string tail = "~" + std::to_string(number);
+        std::string name = base.substr(0, std::min(base.size(), 8 - tail.size())) + tail;
+        if (!ext.empty()) name += '.' + ext;
+        if (taken.insert(name).second) {
+          legacy_->emplace(std::move(name), i);
+          break;
+        }
+      }
+    }
+  }
+  auto it = legacy_->find(folded);
+  return it != legacy_->end() ? &entries_[it->second] : nullptr;
 }
 
 const TNameEntry* TDirNames::OfDiskName(std::string_view diskName) const {

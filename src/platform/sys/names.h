@@ -71,10 +71,21 @@ class TDirNames {
   const TNameEntry* OfDiskName(std::string_view diskName) const;
 
  private:
+  const TNameEntry* OfLegacyAlias(const std::string& folded) const;
+
   std::vector<TNameEntry> entries_;
   std::unordered_map<std::string, std::size_t> short_;
   std::unordered_map<std::string, std::size_t> long_;
+  // Made the first time a legacy alias is looked up.
+  mutable std::unique_ptr<std::unordered_map<std::string, std::size_t>> legacy_;
 };
+
+// True for an alias as earlier versions of the program generated them (up
+// to six characters, "~", a number, the extension: WARAND~1.TXT), numbered
+// in byte order of the directory's names. Records stored then name books by
+// them; a lookup that finds nothing else still takes them, and a loaded
+// record turns them into today's short names.
+bool IsLegacyAlias(std::string_view name);
 
 // The names of a directory given by its disk path ("" for the current
 // directory). Kept in a small cache while the directory is unchanged; an

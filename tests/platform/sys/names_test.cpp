@@ -268,6 +268,36 @@ TEST_F(Resolve, OwnShortNameWinsOverAnotherFilesLongName) {
   EXPECT_EQ(Disk(dir.Of("WAR~T3B.TXT")), dir.Of("war.txt"));
 }
 
+// Records of earlier versions name books by aliases numbered in byte order;
+// a lookup that finds nothing else still takes them.
+TEST_F(Resolve, AliasesOfEarlierVersionsStillOpenTheirBooks) {
+  dir.Write("War and Peace (notes).txt", "n");
+  dir.Write("WARA~D9Z.TXT", "a real file of that name");
+  const std::string d = dir.Dir();
+  struct {
+    std::string asked;
+    std::string disk;
+  } cases[] = {
+      {"WARAND~1.TXT", "War and Peace (notes).txt"},
+      {"warand~2.txt", "War and Peace.txt"},
+      {"__~1.TXT", "日本.txt"},
+      {"LONGDI~1/INNER.TXT", "Long Dir Name/inner.txt"},
+      {"WARAND~3.TXT", "WARAND~3.TXT"},  // never given: nothing
+      {"WARA~D9Z.TXT", "WARA~D9Z.TXT"},  // the real file keeps its name
+  };
+  for (const auto& c : cases) EXPECT_EQ(Disk(d + c.asked), d + c.disk) << c.asked;
+  // A real file carries WARA~D9Z.TXT, so War and Peace has its salted alias.
+  EXPECT_EQ(sys::ShortNameIn(dir.Path(), "WARAND~2.TXT"), "WARA~2WA.TXT");
+  EXPECT_EQ(sys::ShortNameIn(dir.Path(), "WARAND~1.TXT"), "WARA~I3O.TXT");
+
+  struct {
+    std::string_view name;
+    bool legacy;
+  } names[] = {{"WARAND~1.TXT", true}, {"BOOKN~12.TXT", true}, {"__~1", true},      {"WARA~D9Z.TXT", false},
+               {"WAR.TXT", false},     {"~1.TXT", false},      {"AB~0.TXT", false}, {"ABCDEFG~1.TXT", false}};
+  for (const auto& n : names) EXPECT_EQ(sys::IsLegacyAlias(n.name), n.legacy) << n.name;
+}
+
 TEST_F(Resolve, SeesFilesMadeAMomentAgo) {
   EXPECT_EQ(Disk(dir.Of("NEW.TXT")), dir.Of("NEW.TXT"));
   dir.Write("new.txt", "n");
