@@ -56,8 +56,9 @@ wait_exit
 grep -q "терминал TERM=dumb" "$work/stderr" || fail "Russian locale: $(cat "$work/stderr")"
 
 # --- a state file that cannot be written, in a directory whose name holds
-# an escape sequence: the message shows the name escaped.
-odd="$work/$(printf 'd\033]2;pwned\007x')"
+# an escape sequence and a letter CP866 lacks: the message shows the real
+# name (not the short one the reader holds for it), escaped.
+odd="$work/$(printf 'jos\303\251 d\033]2;pwned\007x')"
 mkdir -p "$odd/KALIPSON.DAT"  # a directory where the file should go: the save fails
 cp "$work/bin/kalipson" "$odd/"
 rm -f "$work/exit" "$work/stderr"
@@ -66,7 +67,7 @@ wait_for "Книги  Правка  Настройки  Окна" "the reader in
 key M-x
 wait_exit
 grep -qF 'could not write the state file' "$work/stderr" || fail "no message about the state file: $(cat "$work/stderr")"
-grep -qF 'd\e]2;pwned\x07x/KALIPSON.DAT' "$work/stderr" || fail "the name is not escaped: $(od -c "$work/stderr" | head)"
+grep -qF 'josé d\e]2;pwned\x07x/KALIPSON.DAT' "$work/stderr" || fail "the real name, escaped: $(od -c "$work/stderr" | head)"
 if LC_ALL=C grep -q $'\033' "$work/stderr"; then fail "a raw Esc reached the error stream"; fi
 [ "$(t display-message -p -t "$session" '#{pane_title}')" != pwned ] || fail "the pane was retitled"
 

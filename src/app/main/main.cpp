@@ -15,6 +15,7 @@
 #include "platform/sys/charset.h"
 #include "platform/sys/console_text.h"
 #include "platform/sys/cp866.h"
+#include "platform/sys/names.h"
 #include "platform/sys/program_path.h"
 
 namespace {
@@ -85,10 +86,11 @@ int main(int argc, char** argv) {
   }
   terminal->Shutdown();
   // Said once the screen is the shell's again, so that the user learns that
-  // this run's books and settings were not kept.
+  // this run's books and settings were not kept; the path is the real one,
+  // not the short names the program holds for what CP866 cannot show.
   if (!TReaderApp::StateSaved)
-    sys::PrintError((russian ? std::string("не удалось записать файл состояния "_866)
-                             : std::string("could not write the state file ")) +
-                    stateFile);
+    sys::PrintError(russian ? std::string("не удалось записать файл состояния "_866)
+                            : std::string("could not write the state file "),
+                    sys::ResolvePath(stateFile));
   return fatal ? 2 : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/sys/charset.h"
 #include "platform/sys/cp866.h"
+#include "platform/sys/utf8_step.h"
 
 namespace sys {
 
@@ -75,6 +76,33 @@ std::string EscapeControls(std::string_view cp866) {
   return out;
 }
 
+std::string EscapeDiskPath(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const enc::TUtf8Step step = enc::NextUtf8(p + i, bytes.size() - i);
+    const bool control = step.Valid && (step.Code < 0x20 || (step.Code >= 0x7F && step.Code < 0xA0));
+    if (step.Valid && step.Code == '\\') {
+      out += "\\\\";
+    } else if (step.Valid && step.Code == 0x1B) {
+      out += "\\e";
+    } else if (step.Valid && !control) {
+      out.append(bytes.substr(i, step.Length));
+    } else {
+      for (std::size_t k = 0; k < step.Length; ++k) {
+        out += "\\x";
+        out += kHex[p[i + k] >> 4];
+        out += kHex[p[i + k] & 15];
+      }
+    }
+    i += step.Length;
+  }
+  return out;
+}
+
 std::string ConsoleText(std::string_view cp866, std::string_view charset) {
   std::string utf8 = cp866::ToUtf8(cp866);
   if (IsUtf8Name(charset)) return utf8;
@@ -87,6 +115,20 @@ std::string ConsoleText(std::string_view cp866, std::string_view charset) {
 
 void PrintError(std::string_view cp866) {
   WriteTo(stderr, ConsoleText("kalipson: " + EscapeControls(cp866) + "\n", TerminalCharset()));
+}
+
+void PrintError(std::string_view cp866, std::string_view diskPath) {
+  const std::string charset = TerminalCharset();
+  std::string text = ConsoleText("kalipson: " + EscapeControls(cp866), charset);
+  const std::string path = EscapeDiskPath(diskPath);
+  std::string converted;
+  if (!IsUtf8Name(charset)) {
+    TCharsetConverter converter("UTF-8", charset);
+    if (converter.Valid()) converter.Convert(path, converted);
+  }
+  // A codeset the system cannot convert to gets UTF-8, as ConsoleText does.
+  text += converted.empty() ? path : converted;
+  WriteTo(stderr, text + "\n");
 }
 
 void PrintOutput(std::string_view cp866) { WriteTo(stdout, ConsoleText(cp866, TerminalCharset())); }

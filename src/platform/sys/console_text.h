@@ -27,12 +27,20 @@ bool RussianMessages(const char* lcAll, const char* lcMessages, const char* lang
 // move the cursor, retitle the terminal or hide what follows.
 std::string EscapeControls(std::string_view cp866);
 
+// A path as the system has it (UTF-8, or any bytes) made as safe: control
+// characters, the C1 ones included, and bytes that are no UTF-8 written as
+// escapes; the result is valid UTF-8.
+std::string EscapeDiskPath(std::string_view bytes);
+
 // A CP866 text in `charset` (characters it lacks as "?").
 std::string ConsoleText(std::string_view cp866, std::string_view charset);
 
 // "kalipson: <text>" and a new line on the standard error: escaped, in the
 // terminal's character set.
 void PrintError(std::string_view cp866);
+// The same with a path on disk after the text: the real one, which the user
+// can find in a shell, rather than the program's CP866 form of it.
+void PrintError(std::string_view cp866, std::string_view diskPath);
 // Text of the program's own (a usage text, new lines kept) on the standard
 // output, in the terminal's character set.
 void PrintOutput(std::string_view cp866);

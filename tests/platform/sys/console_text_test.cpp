@@ -26,6 +26,27 @@ TEST(ConsoleText, ControlCharactersAreShownAsEscapes) {
     EXPECT_EQ(sys::EscapeControls(c.In), c.Expected) << c.Expected;
 }
 
+// Paths as the disk has them: any bytes. What a terminal could take for a
+// command (C0 and C1 controls) or could not show (broken UTF-8) is escaped.
+TEST(ConsoleText, DiskPathsAreShownEscapedAndValid) {
+  struct TCase {
+    std::string In;
+    std::string Expected;
+  };
+  for (const TCase& c : {
+           TCase{"/home/josé/книги/📚/", "/home/josé/книги/📚/"},
+           TCase{"/tmp/\x1b]2;pwned\x07/", "/tmp/\\e]2;pwned\\x07/"},
+           TCase{"/csi\xc2\x9b"
+                 "31m",
+                 "/csi\\xc2\\x9b"
+                 "31m"},
+           TCase{"/bad\xff\xfe/", "/bad\\xff\\xfe/"},
+           TCase{"/cut\xd0", "/cut\\xd0"},
+           TCase{"back\\slash\x7f", "back\\\\slash\\x7f"},
+       })
+    EXPECT_EQ(sys::EscapeDiskPath(c.In), c.Expected) << c.Expected;
+}
+
 TEST(ConsoleText, MessagesAreRussianInARussianLocale) {
   struct TCase {
     const char* LcAll;
