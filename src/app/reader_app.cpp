@@ -65,7 +65,10 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   // program's directory cannot be written.
   std::string programDir = DirectoryOf(start.ProgramPath);
   if (programDir.empty()) programDir = sys::GetCurrentDir();
-  StateFileName = WithBackslash(sys::StateFileDirectory(programDir)) + std::string(kStateFileName);
+  // No directory of the user's own leaves the name empty: nothing is read
+  // or written, and the end says so.
+  if (std::string stateDir = sys::StateFileDirectory(programDir); !stateDir.empty())
+    StateFileName = WithBackslash(stateDir) + std::string(kStateFileName);
   CurrentDir = WithBackslash(sys::GetCurrentDir());
   InstalledHelpFile = ::InstalledHelpFile(start.ProgramPath);
 
@@ -73,7 +76,7 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   SetBookIoErrorHandler(NoteBookIoError);
 
   TStateSettings settings = CurrentSettings();
-  StateLoaded = LoadState(StateFileName, settings);
+  if (!StateFileName.empty()) StateLoaded = LoadState(StateFileName, settings);
   if (StateLoaded != TStateLoad::Foreign) TakeSettings(settings);
 
   RedrawAll();
@@ -87,7 +90,7 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
 TReaderApp::~TReaderApp() {
   CloseAllBooks();
   // A file this run could not use is kept aside by the save itself.
-  StateSaved = SaveState(StateFileName, CurrentSettings());
+  StateSaved = !StateFileName.empty() && SaveState(StateFileName, CurrentSettings());
   SetBookIoErrorHandler(nullptr);
 }
 

@@ -88,7 +88,12 @@ int main(int argc, char** argv) {
   // Said once the screen is the shell's again, so that the user learns that
   // this run's books and settings were not kept; the path is the real one,
   // not the short names the program holds for what CP866 cannot show.
-  if (!TReaderApp::StateSaved)
+  if (!TReaderApp::StateSaved && stateFile.empty())
+    sys::PrintError(
+        russian
+            ? std::string("нет своей директории для файла состояния (задайте HOME или XDG_STATE_HOME)"_866)
+            : std::string("no directory of the user's own for the state file (set HOME or XDG_STATE_HOME)"));
+  else if (!TReaderApp::StateSaved)
     sys::PrintError(russian ? std::string("не удалось записать файл состояния "_866)
                             : std::string("could not write the state file "),
                     sys::ResolvePath(stateFile));

@@ -1,5 +1,6 @@
 #include "platform/sys/program_path.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,15 @@ bool MakeDirectories(const std::string& disk) {
   return OwnedAndPrivate(disk);
 }
 
+// $HOME, else the home directory the password database gives (cron and
+// service managers may start a program without HOME).
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  const passwd* pw = ::getpwuid(::geteuid());
+  if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') return pw->pw_dir;
+  return {};
+}
+
 }  // namespace
 
 std::string StateFileDirectory(std::string_view programDir) {
@@ -60,13 +70,15 @@ std::string StateFileDirectory(std::string_view programDir) {
   std::string base;
   if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
     base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.local/state";
+  } else if (std::string home = HomeDirectory(); !home.empty()) {
+    base = home + "/.local/state";
   }
-  if (base.empty()) return dir;
+  // No directory of the user's own: none at all rather than one that others
+  // may read and write.
+  if (base.empty()) return {};
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string state = base + "/kalipson";
-  if (!MakeDirectories(state)) return dir;
+  if (!MakeDirectories(state)) return {};
   return ShortFormPath(DisplayPath(state), kMaxPathText - 1);
 }
 

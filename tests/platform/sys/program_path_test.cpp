@@ -75,4 +75,16 @@ TEST_F(StateDirectoryRule, TheUsersStateDirectoryIsPrivate) {
   EXPECT_EQ(ModeOf(state.Of("kalipson")), 0700U);
 }
 
+// With no private directory to be had the answer is none, never a shared
+// program directory that another user could read and fill.
+TEST_F(StateDirectoryRule, NoSharedDirectoryWhenTheUsersOwnCannotBeMade) {
+  state.Write("file", "x");
+  ::setenv("XDG_STATE_HOME", state.Of("file").c_str(), 1);  // a file: no directory can be made under it
+  const std::string bin = program.Of("bin");
+  ASSERT_EQ(::chmod(bin.c_str(), 01777), 0);
+  EXPECT_EQ(sys::StateFileDirectory(bin), "");
+  ASSERT_EQ(::chmod(bin.c_str(), 0700), 0);
+  EXPECT_EQ(sys::StateFileDirectory(bin), bin) << "a private program directory still holds it";
+}
+
 }  // namespace
