@@ -7,6 +7,7 @@
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/sys/charset.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
 #include "platform/sys/names.h"
@@ -94,6 +95,19 @@ std::string UsageText() {
 }
 
 std::string VersionText() { return "KALIPSON 3.0\n"; }
+
+std::string ArgumentText(std::string_view raw, std::string_view charset) {
+  const std::string utf8 = charset == "UTF-8" ? std::string(raw) : sys::ConvertCharset(raw, charset, "UTF-8");
+  std::string text = cp866::FromUtf8(utf8);
+  if (cp866::ToUtf8(text) == utf8) return text;
+  // Names on disk are bytes: the argument as typed first, then its UTF-8.
+  for (const std::string& disk : {std::string(raw), utf8}) {
+    std::string held = sys::DisplayPath(disk);
+    std::uint16_t attr = 0;
+    if (sys::GetFileAttr(held, attr) == 0) return held;
+  }
+  return text;
+}
 
 std::string AbsoluteDirectory(std::string_view dir, std::string_view currentDir) {
   std::string whole =

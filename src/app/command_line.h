@@ -23,6 +23,13 @@ TInfoRequest FindInfoRequest(const std::vector<std::string>& args);
 std::string UsageText();    // CP866
 std::string VersionText();  // CP866
 
+// An argument as the system passes it (bytes in the terminal's character
+// set `charset`) in CP866. One that CP866 cannot hold whole but that names
+// something on disk (café.txt, a name that is no UTF-8) becomes the path the
+// program holds for it, with short names, so that the book opens; any other
+// is converted as text.
+std::string ArgumentText(std::string_view raw, std::string_view charset);
+
 // The last stage of the start-up; args are the arguments after the
 // program name, in CP866.
 void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args);

@@ -230,6 +230,37 @@ TEST_F(FirstBookTest, ABookNamedByPathFromAnEmptyDirectoryOpensWithoutTheWarning
   EXPECT_TRUE(SeenAt(0, "В директории нет файлов"));
 }
 
+// Names CP866 cannot hold, as a shell passes them: the bytes of the
+// terminal's character set, which may be no UTF-8 at all.
+TEST_F(FirstBookTest, ABookWhoseNameCp866LacksOpensFromTheCommandLine) {
+  dir.Write("lib/café.txt", Lines("cafe", 5));
+  dir.Write("lib/bad\xff name.txt", Lines("bad", 5));
+  dir.MakeDir("josé 日本");
+  dir.Write("josé 日本/📚.txt", Lines("far", 5));
+  struct TCase {
+    std::string Raw;
+    const char* Charset;
+    std::string Opened;  // the book's real path
+  };
+  const TCase cases[] = {
+      {"café.txt", "UTF-8", dir.Of("lib/café.txt")},
+      {"caf\xe9.txt", "ISO-8859-1", dir.Of("lib/café.txt")},
+      {"bad\xff name.txt", "UTF-8", dir.Of("lib/bad\xff name.txt")},
+      {dir.Of("josé 日本/📚.txt"), "UTF-8", dir.Of("josé 日本/📚.txt")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Raw);
+    app.reset();
+    ResetLists();
+    Start({ArgumentText(c.Raw, c.Charset)});
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(sys::ResolvePath(Windows()[0]->Directory + Windows()[0]->FileName), c.Opened);
+  }
+  EXPECT_EQ(ArgumentText("cafè.txt", "UTF-8"), "caf?.txt") << "no such file: converted as text";
+  EXPECT_EQ(ArgumentText("/f", "UTF-8"), "/f") << "a switch stays itself";
+  EXPECT_EQ(ArgumentText("книга.txt", "UTF-8"), "книга.txt"_866) << "CP866 holds it whole";
+}
+
 TEST(InfoRequest, HelpAndVersionWinWherever) {
   struct TCase {
     std::vector<std::string> Args;

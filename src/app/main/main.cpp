@@ -12,7 +12,6 @@
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
-#include "platform/sys/charset.h"
 #include "platform/sys/console_text.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/names.h"
@@ -52,9 +51,7 @@ int main(int argc, char** argv) {
   // Arguments come in the terminal's character set; names on disk are UTF-8.
   const std::string charset = sys::TerminalCharset();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i)
-    args.push_back(cp866::FromUtf8(charset == "UTF-8" ? std::string(argv[i])
-                                                      : sys::ConvertCharset(argv[i], charset, "UTF-8")));
+  for (int i = 1; i < argc; ++i) args.push_back(ArgumentText(argv[i], charset));
 
   switch (FindInfoRequest(args)) {
     case TInfoRequest::Help:
