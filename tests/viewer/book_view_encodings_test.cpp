@@ -201,4 +201,59 @@ TEST_F(BookEncodingsTest, AMatchIsHighlightedOnTheCellsThatShowItsBytes) {
   }
 }
 
+// A search finds only what a line shows: unwrapped its first 255 characters
+// (however many bytes they take), wrapped the whole line, with the match lit
+// on the screen. One long line with "ЖУК" at a given character.
+TEST_F(BookEncodingsTest, ASearchFindsOnlyTheShownTextOfALongLine) {
+  const struct {
+    const char* name;
+    bool utf8Unix;     // else CP866 with CR breaks
+    std::string lead;  // before the filler (a tab, in Unix text)
+    const char* bom;   // before the book, not shown
+  } books[] = {
+      {"UTF-8 Unix text", true, "", ""},
+      {"UTF-8 Unix text, tabs before", true, "\t\t", ""},
+      {"UTF-8 Unix text with a byte-order mark", true, "", "\xEF\xBB\xBF"},
+      {"CP866 CR", false, "", ""},
+  };
+  const struct {
+    const char* pattern;
+    bool caseSensitive;
+    bool found;  // false: no line shows it
+  } patterns[] = {{"ЖУК", true, true}, {"жук", false, true}, {"жук", true, false}};
+  const std::string filler = cp866::FromUtf8("мир да лад ");
+  for (const auto& b : books) {
+    for (int at : {0, 250, 252, 253, 255, 260, 300, 1000}) {
+      at = std::max(at, static_cast<int>(b.lead.size()));  // right after the tabs
+      std::string line = b.lead;
+      while (static_cast<int>(line.size()) < at) line += filler[line.size() % filler.size()];
+      line.resize(static_cast<std::size_t>(at));
+      line += cp866::FromUtf8("ЖУК") + filler + filler;
+      const std::string data = b.utf8Unix ? b.bom + cp866::ToUtf8(line) + "\nдальше\n" : line + "\rдальше\r";
+      for (bool wrap : {false, true}) {
+        for (const auto& p : patterns) {
+          SCOPED_TRACE(testing::Message()
+                       << b.name << ", at " << at << (wrap ? ", wrapped, " : ", unwrapped, ") << p.pattern
+                       << (p.caseSensitive ? " matching case" : ""));
+          TBookWindow* w = Open("L.TXT", data);
+          ASSERT_NE(w, nullptr);
+          ASSERT_EQ(w->View->Encoding(), b.utf8Unix ? TEncoding::Utf8 : TEncoding::Cp866);
+          w->View->SetWrap(wrap);
+          const bool shown = wrap || at + 3 <= 255;
+          EXPECT_EQ(w->View->Search(cp866::FromUtf8(p.pattern), false, p.caseSensitive), p.found && shown);
+          // The lit cells, row after row, read the match.
+          std::string lit;
+          for (int r = 0; r < kRows; ++r)
+            for (int x = 0; x < 78; ++x)
+              if (AttrAt(kViewX + x, kViewY + r) == WindowAttr(7)) lit += Cells(kViewX + x, kViewY + r, 1);
+          const int cell = at + (b.lead.empty() ? 0 : 16 - static_cast<int>(b.lead.size()));
+          const bool onScreen = p.found && shown && (wrap || cell + 3 <= 78);
+          EXPECT_EQ(lit, onScreen ? "ЖУК" : "");
+          app.DeskTop->Destroy(w);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
