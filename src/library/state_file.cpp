@@ -135,6 +135,12 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
     const std::string backup = WithBackslash(DirectoryOf(path)) + std::string(kStateBackupName);
     const sys::DosCode e = sys::BackUpFile(path, backup);
     if (e != 0 && e != 2) return false;
+    // Its books are not in this run's list, so their lines would leave the
+    // choices file: those lines stay beside the backup.
+    const std::string extras = ExtrasPathFor(path);
+    const sys::DosCode x =
+        sys::BackUpFile(extras, WithBackslash(DirectoryOf(path)) + std::string(kExtrasBackupName));
+    if (x != 0 && x != 2) return false;
   }
 
   TMemoryStream s;
@@ -155,9 +161,9 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
   // A file that could not be built whole (an unregistered type) must not
   // replace a good one.
   if (!s.Ok()) return false;
-  const bool saved = sys::ReplaceFile(path, s.Data) == 0;
+  if (sys::ReplaceFile(path, s.Data) != 0) return false;
   // The per-book choices go under the same lock, after the merge, so that
-  // they follow the books the merged list keeps.
-  const bool extrasSaved = SaveBookExtras(ExtrasPathFor(path));
-  return saved && extrasSaved;
+  // they follow the books the merged list keeps; after a failed save they
+  // stay as they are, with the file whose books they follow.
+  return SaveBookExtras(ExtrasPathFor(path));
 }

@@ -18,6 +18,8 @@ inline constexpr std::string_view kStateFileName = "KALIPSON.DAT";
 inline constexpr std::string_view kStateLockName = "KALIPSON.LCK";
 // Where a state file that could not be used is kept when a save replaces it.
 inline constexpr std::string_view kStateBackupName = "KALIPSON.BAK";
+// The per-book choices that went with a state file kept aside as unusable.
+inline constexpr std::string_view kExtrasBackupName = "KALIPSON.EXT.BAK";
 // A state file larger than this is damaged: its books are not read.
 inline constexpr std::int64_t kMaxStateFileSize = 64LL * 1024 * 1024;
 // A load holds at most this many bytes of memory per byte of the file (and a

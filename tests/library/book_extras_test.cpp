@@ -180,4 +180,23 @@ TEST_F(ExtrasFileTest, ReplacedSafely) {
   EXPECT_TRUE(fs::is_directory(ext_));
 }
 
+// A state file that cannot be used is kept aside with the choices of its
+// books, and a state that could not be saved leaves the choices as they were.
+TEST_F(ExtrasFileTest, ChoicesAreNeverLostWithTheBooksTheyFollow) {
+  const std::string line = "/d/\tA.TXT\tencoding=CP1251\twrap=on\n";
+  Write(dir_ / "KALIPSON.DAT", "not a state file");
+  Write(ext_, line);
+  TStateSettings settings;
+  LoadState(state_, settings);
+  ASSERT_TRUE(SaveState(state_, settings));
+  EXPECT_EQ(Read(dir_ / "KALIPSON.EXT.BAK"), line);
+  EXPECT_EQ(Read(dir_ / "KALIPSON.BAK"), "not a state file");
+
+  fs::remove(dir_ / "KALIPSON.DAT");
+  fs::create_directory(dir_ / "KALIPSON.DAT");  // no file can replace it
+  Write(ext_, line);
+  EXPECT_FALSE(SaveState(state_, settings));
+  EXPECT_EQ(Read(ext_), line);
+}
+
 }  // namespace
