@@ -9,6 +9,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/cp866.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/names.h"
 #include "platform/views/scroll_bar.h"
 
 namespace {
@@ -26,11 +27,19 @@ std::string WithoutSlash(const std::string& dir) {
   if (dir.size() > 1 && dir.back() == '/') return dir.substr(0, dir.size() - 1);
   return dir;
 }
+
+// The path a row stands for, in the form the program holds: a path longer
+// than a text takes its short form, which the line can hold whole; a cut
+// one would name another directory.
+std::string Held(const std::string& path) { return sys::ShortFormPath(path, sys::kMaxPathText); }
 }  // namespace
 
 void TDirListBox::NewDirectory(const std::string& rawDir) {
-  std::string dir = rawDir.empty() ? std::string("/") : rawDir;
-  if (dir.back() != '/') dir += '/';
+  std::string held = rawDir.empty() ? std::string("/") : rawDir;
+  if (held.back() != '/') held += '/';
+  // The tree names each level by its long name, also where the path given
+  // is in its short form; each row holds the path in its held form.
+  const std::string dir = sys::DisplayPath(sys::ResolvePath(held));
   Dirs.clear();
   // The root, then each directory on the way down, each one level deeper.
   Dirs.push_back({kPathDir + "/", "/"});
@@ -44,7 +53,7 @@ void TDirListBox::NewDirectory(const std::string& rawDir) {
       std::string line(static_cast<std::size_t>(indent), ' ');
       line += kPathDir;
       line += name;
-      Dirs.push_back({std::move(line), dir.substr(0, slash + 1)});
+      Dirs.push_back({std::move(line), Held(dir.substr(0, slash + 1))});
       lastPrefix = static_cast<std::size_t>(indent) + kPathDir.size();
       indent += kIndent;
     }
@@ -61,7 +70,7 @@ void TDirListBox::NewDirectory(const std::string& rawDir) {
     std::string path = dir;
     path += sub;
     path += '/';
-    Dirs.push_back({std::move(line), std::move(path)});
+    Dirs.push_back({std::move(line), Held(path)});
     lastPrefix = pad.size() + kFirstDir.size();
     first = false;
   }
@@ -119,7 +128,8 @@ TChDirDialog::TChDirDialog(std::uint16_t options, std::uint8_t historyId)
 
 void TChDirDialog::ShowDirectory(const std::string& dir) {
   DirList->NewDirectory(dir);
-  DirInput->SetText(WithoutSlash(dir));
+  // The focused row holds dir in the form that fits the line.
+  DirInput->SetText(WithoutSlash(DirList->Dirs[static_cast<std::size_t>(DirList->Focused)].Directory));
 }
 
 void TChDirDialog::SetUpDialog() { ShowDirectory(sys::GetCurrentDir()); }

@@ -1,6 +1,7 @@
 // The change-directory dialog on a scratch directory: the tree it shows,
 // moving through it, OK making the chosen directory current, a path that
-// is no directory refused with the dialog kept open, and Cancel.
+// is no directory refused with the dialog kept open, Cancel, and a tree
+// deeper than a path text holds.
 #include "platform/dialogs/chdir_dialog.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/screen/keys.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/names.h"
 #include "platform/sys/scratch_dir.h"
 
 namespace {
@@ -151,6 +153,53 @@ TEST_F(ChDirDialogTest, ATypedRelativePathIsTakenFromTheCurrentDirectory) {
   term.PushKey(kbEnter);
   EXPECT_EQ(app.ExecuteDialog(new TChDirDialog(cdNormal, kDirList), nullptr), cmOK);
   EXPECT_EQ(sys::GetCurrentDir(), books + "gamma/deep/");
+}
+
+TEST_F(ChDirDialogTest, EnterInThePathLineIsOkAgainOnceTheTreeLostTheFocus) {
+  term.PushText(scratch.Of("books/gamma"));
+  term.PushKey(kbTab);  // the tree, where Enter is "Сменить"
+  term.PushKey(kbUp);
+  term.PushKey(kbShiftTab);  // back to the line
+  term.PushKey(kbEnter);
+  EXPECT_EQ(app.ExecuteDialog(new TChDirDialog(cdNormal, kDirList), nullptr), cmOK);
+  EXPECT_EQ(sys::GetCurrentDir(), books + "gamma/");
+}
+
+// Eight levels of long Russian names: the deepest ones lie beyond 255
+// bytes, yet each is chosen through the tree and becomes current.
+TEST_F(ChDirDialogTest, ADirectoryDeeperThanAPathTextIsChosenThroughTheTree) {
+  std::string rel = "long";
+  std::vector<std::string> names;
+  for (int i = 1; i <= 8; ++i) {
+    names.push_back("Очень длинное имя каталога номер " + std::to_string(i));
+    rel += "/" + names.back();
+  }
+  scratch.MakeDir(rel);
+  const std::filesystem::path deepest = scratch.Of(rel);
+  ASSERT_GT(Cp(deepest.string()).size(), 300u);
+
+  auto* d = new TChDirDialog(cdNormal, kDirList);
+  d->ShowDirectory(scratch.Of("long/"));
+  term.PushKey(kbAltL);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    term.PushKey(kbEnd);  // the only subdirectory
+    term.PushKey(kbEnter);
+  }
+  std::string line;
+  std::string lastRow;
+  term.OnEmpty([&](TMemoryTerminal& t) {
+    if (!line.empty()) return;
+    line = d->DirInput->Data;
+    lastRow = d->DirList->Dirs[static_cast<std::size_t>(d->DirList->Focused)].Text;
+    t.PushKey(kbAltK);
+  });
+  EXPECT_EQ(app.ExecuteDialog(d, nullptr), cmOK);
+  EXPECT_LE(line.size(), sys::kMaxPathText);
+  // The tree still names the level by its long name.
+  EXPECT_TRUE(lastRow.ends_with(Cp(names.back()))) << lastRow;
+  EXPECT_EQ(std::filesystem::current_path(), deepest);
+  EXPECT_EQ(sys::GetCurrentDir(), line + "/");
+  EXPECT_EQ(HistoryBuffer().Entries(kDirList), (std::vector<std::string>{line}));
 }
 
 }  // namespace
