@@ -2,6 +2,7 @@
 // a write through a link planted at one of the names the replacement uses.
 #include "platform/sys/replace_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/scratch_dir.h"
@@ -119,6 +122,31 @@ TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write past the limit was reported as done";
   EXPECT_EQ(ReadAll(target), "old state");
   EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"KALIPSON.DAT"});
+}
+
+// The name never goes missing while it is replaced: another instance
+// opening the state file at any moment finds the old bytes or the new ones.
+// Removing the old file before the rename would open a gap this reader
+// falls into.
+TEST_F(ReplaceFileTest, TheNameIsNeverMissingWhileItIsReplaced) {
+  dir.Write("KALIPSON.DAT", "first");
+  std::atomic<bool> done{false};
+  std::atomic<int> missing{0};
+  std::thread reader([&] {
+    while (!done) {
+      const int fd = ::open(target.c_str(), O_RDONLY);
+      if (fd < 0) {
+        ++missing;
+      } else {
+        ::close(fd);
+      }
+    }
+  });
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(sys::ReplaceFile(target, "state " + std::to_string(i)), 0);
+  done = true;
+  reader.join();
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(ReadAll(target), "state 199");
 }
 
 TEST_F(ReplaceFileTest, AReadOnlyDirectoryKeepsTheOldFile) {
