@@ -101,6 +101,10 @@ TEST(Pager, LineBreakRules) {
       {"Unix: empty line between", "a\n\nb", {"a", "", "b"}},
       {"Unix: tabs stay in the line", "a\tb\nc", {"a\tb", "c"}},
       {"Unix: 300 characters", std::string(300, 'x') + "\nnext", {std::string(255, 'x'), "next"}},
+      // Exactly the kept bytes: the break right after them still ends the line.
+      {"255 characters", std::string(255, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+      {"CR: 255 characters", std::string(255, 'x') + "\rnext", {std::string(255, 'x'), "next"}},
+      {"Unix: 255 characters", std::string(255, 'x') + "\nnext", {std::string(255, 'x'), "next"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,6 +295,22 @@ TEST(Pager, LinesLongerThanTheWindowOpenAndScroll) {
          return s;
        }()},
       {"CR only", std::string(5000, CR)},
+      // The counting pass reads a window at a time; here its first read
+      // ends between a CR and its LF, and a long line follows.
+      {"a long line after a break cut by the counting pass",
+       [] {
+         std::string s = std::string(window - 1, 'a') + "\r\n" + std::string(3 * window, 'L') + "\r\n";
+         for (int i = 0; i < 60; ++i) s += "short " + std::to_string(i) + "\r\n";
+         return s;
+       }()},
+      // Its first line (an LF, a character here) is longer than the room a
+      // backward slide reads, and shorter than the window.
+      {"a first line starting with an LF",
+       [] {
+         std::string s = "\n" + std::string(400, 'L') + "\r\n";
+         for (int i = 0; i < 60; ++i) s += "short " + std::to_string(i) + "\r\n";
+         return s;
+       }()},
       {"empty lines",
        [] {
          std::string s;
