@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/cp866.h"
 #include "platform/sys/encoding.h"
 
 namespace {
@@ -19,12 +20,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-unsigned char Fold(unsigned char b) {
-  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
-  if (b >= 0xA0 && b <= 0xAF) return static_cast<unsigned char>(b - 32);
-  if (b >= 0xE0 && b <= 0xEF) return static_cast<unsigned char>(b - 80);
-  return b;
-}
+unsigned char Fold(unsigned char b) { return cp866::UpperLetter(b); }
 
 }  // namespace
 

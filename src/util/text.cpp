@@ -1,5 +1,7 @@
 #include "util/text.h"
 
+#include "platform/sys/cp866.h"
+
 namespace {
 
 int HexDigit(char c) {
@@ -99,12 +101,7 @@ std::string GetWord(int n, std::string_view text, TCharSet delims) {
   return std::string(text.substr(first, end - first));
 }
 
-unsigned char UpperChar(unsigned char b) {
-  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
-  if (b >= 0xA0 && b <= 0xAF) return static_cast<unsigned char>(b - 32);
-  if (b >= 0xE0 && b <= 0xEF) return static_cast<unsigned char>(b - 80);
-  return b;
-}
+unsigned char UpperChar(unsigned char b) { return cp866::UpperLetter(b); }
 
 std::string UpperText(std::string_view text) {
   std::string out(text);

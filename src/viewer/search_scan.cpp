@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sys/cp866.h"
 #include "viewer/shown_line.h"
 
 namespace {
@@ -13,12 +14,8 @@ constexpr char kLF = '\n';
 
 constexpr std::array<unsigned char, 256> MakeCapitals() {
   std::array<unsigned char, 256> t{};
-  for (int b = 0; b < 256; ++b) {
-    int u = b;
-    if ((b >= 'a' && b <= 'z') || (b >= 0xA0 && b <= 0xAF)) u = b - 32;
-    if (b >= 0xE0 && b <= 0xEF) u = b - 80;
-    t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(u);
-  }
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<std::size_t>(b)] = cp866::UpperLetter(static_cast<std::uint8_t>(b));
   return t;
 }
 

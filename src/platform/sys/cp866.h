@@ -33,6 +33,15 @@ inline constexpr std::array<char32_t, 32> kControlGlyphs = {
     0x25ac, 0x21a8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221f, 0x2194, 0x25b2, 0x25bc};
 inline constexpr char32_t kDeleteGlyph = 0x2302;  // byte 127, ⌂
 
+// The capital of a Latin or Russian lower-case letter (a-z, а-п, р-я);
+// every other byte, ё included, unchanged. Names fold ё as well; the
+// search and the text helpers do not.
+constexpr std::uint8_t UpperLetter(std::uint8_t b) {
+  if ((b >= 'a' && b <= 'z') || (b >= 0xA0 && b <= 0xAF)) return static_cast<std::uint8_t>(b - 32);
+  if (b >= 0xE0 && b <= 0xEF) return static_cast<std::uint8_t>(b - 80);
+  return b;
+}
+
 // Unicode of a byte as text: control bytes are the characters themselves.
 constexpr char32_t ToUnicode(std::uint8_t b) { return b < 128 ? b : kHigh[b - 128]; }
 

@@ -55,12 +55,7 @@ const TReverse& ReverseOf(TEncoding e) {
 
 // The case folding of the search: a-z, а-п and р-я to capitals; ё stays.
 // (The text helpers above this layer fold the same way.)
-unsigned char Fold(unsigned char b) {
-  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
-  if (b >= 0xA0 && b <= 0xAF) return static_cast<unsigned char>(b - 32);
-  if (b >= 0xE0 && b <= 0xEF) return static_cast<unsigned char>(b - 80);
-  return b;
-}
+unsigned char Fold(unsigned char b) { return cp866::UpperLetter(b); }
 
 }  // namespace
 

@@ -16,12 +16,9 @@ namespace sys {
 
 char FoldChar(char c) {
   auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
-  if (b >= 0xA0 && b <= 0xAF) return static_cast<char>(b - 32);
-  if (b >= 0xE0 && b <= 0xEF) return static_cast<char>(b - 80);
   // ё є ї ў follow their capitals at odd codes.
   if (b >= 0xF1 && b <= 0xF7 && (b & 1) != 0) return static_cast<char>(b - 1);
-  return c;
+  return static_cast<char>(cp866::UpperLetter(b));
 }
 
 std::string FoldText(std::string_view text) {

@@ -21,12 +21,7 @@ std::string Decode(TEncoding e, std::string_view bytes) {
   return out;
 }
 
-unsigned char Fold(unsigned char b) {
-  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
-  if (b >= 0xA0 && b <= 0xAF) return static_cast<unsigned char>(b - 32);
-  if (b >= 0xE0 && b <= 0xEF) return static_cast<unsigned char>(b - 80);
-  return b;
-}
+unsigned char Fold(unsigned char b) { return cp866::UpperLetter(b); }
 
 }  // namespace
 
