@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "bench.h"
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace {
 

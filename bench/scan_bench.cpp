@@ -11,8 +11,8 @@
 #include "library/book_lists.h"
 #include "library/directory_scan.h"
 #include "library/file_search.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/names.h"
+#include "platform/text/cp866.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench.h"
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 #include "viewer/pager.h"
 #include "viewer/search.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menu.h"

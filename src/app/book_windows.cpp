@@ -7,7 +7,7 @@
 #include "app/reader_app.h"
 #include "library/book_lists.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/desktop.h"
 #include "util/file_names.h"
 #include "util/text.h"

@@ -7,7 +7,7 @@
 #include "app/reader_app.h"
 #include "app/reader_palettes.h"
 #include "commands/program_commands.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "commands/program_commands.h"
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 TMenu ReaderMenu() {
   return TMenu{

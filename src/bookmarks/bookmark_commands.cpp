@@ -9,7 +9,7 @@
 #include "platform/dialogs/dialog_placement.h"
 #include "platform/dialogs/list_dialog.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scroll_bar.h"

@@ -4,9 +4,9 @@
 
 #include "library/book_lists.h"
 #include "library/file_entry.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
 #include "platform/sys/replace_file.h"
+#include "platform/text/cp866.h"
 #include "util/file_names.h"
 #include "util/text.h"
 

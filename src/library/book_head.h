@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 inline constexpr std::size_t kBookHeadBytes = 64 * 1024;
 

@@ -7,10 +7,10 @@
 #include "library/book_head.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/names.h"
+#include "platform/text/cp866.h"
 #include "platform/views/work_poll.h"
 #include "util/text.h"
 

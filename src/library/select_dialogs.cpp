@@ -7,7 +7,7 @@
 #include "library/recent_changes.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scroll_bar.h"

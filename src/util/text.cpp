@@ -1,6 +1,6 @@
 #include "util/text.h"
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "bookmarks/bookmark_target.h"
 #include "library/bookmark.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 #include "platform/views/scroller.h"
 #include "viewer/pager.h"
 #include "viewer/position_history.h"

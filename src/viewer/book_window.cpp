@@ -4,7 +4,7 @@
 
 #include "commands/program_commands.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "util/text.h"
 #include "viewer/book_view.h"
 #include "viewer/history_indicator.h"

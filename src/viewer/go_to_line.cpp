@@ -9,7 +9,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/validator.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "viewer/dialog_rect.h"
 
 TDialog* MakeGoToLineDialog(TPoint viewSize, std::int32_t maxTop) {

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sys/encoding.h"
 #include "platform/sys/file.h"
+#include "platform/text/encoding.h"
 #include "viewer/line_index.h"
 #include "viewer/pager_errors.h"
 #include "viewer/pager_source.h"

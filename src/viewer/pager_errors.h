@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
+#include "platform/text/cp866.h"
 
 // Open error of a book with more lines than a line number can count; it is
 // none of the DOS codes. The window shows kTooManyLinesText with the name.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/screen/geometry.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/data_record.h"
 #include "viewer/search_scan.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "viewer/shown_line.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 // The capitals of code page 866 (a..z, а..п, р..я; ё, Ё and every other
 // byte as they are), as a table so that folding has no branch per byte.

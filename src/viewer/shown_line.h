@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 struct TShownLine {
   std::string Text;  // the cells, CP866

@@ -17,7 +17,7 @@
 #include "library/book_lists.h"
 #include "platform/screen/keys.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menu_bar.h"

@@ -14,7 +14,7 @@
 
 #include "library/book_lists.h"
 #include "library/state_file.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/names.h"
 #include "platform/sys/scratch_dir.h"
+#include "platform/text/cp866.h"
 #include "platform/views/work_poll.h"
 #include "support/unprivileged.h"
 

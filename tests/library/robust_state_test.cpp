@@ -25,7 +25,7 @@
 #include "library/book_lists.h"
 #include "library/state_file.h"
 #include "platform/stream/stream.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library/book_lists.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/names.h"
+#include "platform/text/cp866.h"
 #include "support/unprivileged.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "support/memory_terminal.h"
 
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/commands.h"
 
 TMemoryTerminal::TMemoryTerminal(int width, int height, TScreenMode mode)

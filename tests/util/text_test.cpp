@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

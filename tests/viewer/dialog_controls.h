@@ -13,7 +13,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/list_viewer.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/frame.h"
 #include "platform/views/scroll_bar.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 #include "util/text.h"
 #include "viewer/shown_line.h"
 

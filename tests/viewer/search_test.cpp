@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 #include "util/text.h"
 #include "viewer/pager.h"
 #include "viewer/pager_sources.h"

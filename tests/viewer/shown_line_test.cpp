@@ -10,7 +10,7 @@
 
 #include "iconv_text.h"
 #include "pager_sources.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "viewer/pager.h"
 
 namespace {

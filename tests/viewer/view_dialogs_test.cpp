@@ -11,7 +11,7 @@
 #include "dialog_controls.h"
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/validator.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "viewer/go_to_line.h"
 #include "viewer/search.h"
 

@@ -13,6 +13,7 @@ const std::vector<std::string>& ModuleOrder() {
       "viewer",
       "bookmarks",
       "library",
+      "formats",
       "commands",
       "util",
       "platform/help",
@@ -21,6 +22,7 @@ const std::vector<std::string>& ModuleOrder() {
       "platform/stream",
       "platform/screen",
       "platform/sys",
+      "platform/text",
   };
   return order;
 }

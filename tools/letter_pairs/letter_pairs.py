@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Counts the Russian letter pairs of the project's own texts (the help source
 and the sample books) and writes the table the encoding detection weighs
-them with: src/platform/sys/letter_pairs.h.
+them with: src/platform/text/letter_pairs.h.
 
-    tools/letter_pairs/letter_pairs.py > src/platform/sys/letter_pairs.h
+    tools/letter_pairs/letter_pairs.py > src/platform/text/letter_pairs.h
 """
 import glob
 import math

@@ -13,9 +13,9 @@
 #include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/sys/console_text.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/names.h"
 #include "platform/sys/program_path.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/names.h"
+#include "platform/text/cp866.h"
 #include "platform/views/scroll_bar.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/label.h"
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/group.h"
 #include "platform/views/scroll_bar.h"

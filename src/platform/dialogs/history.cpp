@@ -5,7 +5,7 @@
 #include "platform/dialogs/history_buffer.h"
 #include "platform/dialogs/input_line.h"
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/group.h"
 #include "platform/views/scroll_bar.h"
 

@@ -6,7 +6,7 @@
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/static_text.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 

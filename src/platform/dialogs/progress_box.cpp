@@ -7,7 +7,7 @@
 #include "platform/dialogs/static_text.h"
 #include "platform/screen/keys.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 bool TValidator::IsValidInput(const std::string&) const { return true; }
 bool TValidator::IsValid(const std::string&) const { return true; }

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 void TCellBuffer::Resize(int width, int height) {
   width_ = std::max(0, width);

@@ -5,7 +5,7 @@
 
 #include "platform/screen/keys.h"
 #include "platform/screen/terminal.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

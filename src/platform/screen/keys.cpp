@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

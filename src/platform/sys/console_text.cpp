@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/sys/charset.h"
-#include "platform/sys/cp866.h"
-#include "platform/sys/utf8_step.h"
+#include "platform/text/cp866.h"
+#include "platform/text/escapes.h"
 
 namespace sys {
 
@@ -55,54 +55,6 @@ bool RussianMessages() {
   return RussianMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
-std::string EscapeControls(std::string_view cp866) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(cp866.size());
-  for (char ch : cp866) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b == '\\') {
-      out += "\\\\";
-    } else if (b == 0x1B) {
-      out += "\\e";
-    } else if (b < 0x20 || b == 0x7F) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-std::string EscapeDiskPath(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const enc::TUtf8Step step = enc::NextUtf8(p + i, bytes.size() - i);
-    const bool control = step.Valid && (step.Code < 0x20 || (step.Code >= 0x7F && step.Code < 0xA0));
-    if (step.Valid && step.Code == '\\') {
-      out += "\\\\";
-    } else if (step.Valid && step.Code == 0x1B) {
-      out += "\\e";
-    } else if (step.Valid && !control) {
-      out.append(bytes.substr(i, step.Length));
-    } else {
-      for (std::size_t k = 0; k < step.Length; ++k) {
-        out += "\\x";
-        out += kHex[p[i + k] >> 4];
-        out += kHex[p[i + k] & 15];
-      }
-    }
-    i += step.Length;
-  }
-  return out;
-}
-
 std::string ConsoleText(std::string_view cp866, std::string_view charset) {
   std::string utf8 = cp866::ToUtf8(cp866);
   if (IsUtf8Name(charset)) return utf8;
@@ -114,13 +66,13 @@ std::string ConsoleText(std::string_view cp866, std::string_view charset) {
 }
 
 void PrintError(std::string_view cp866) {
-  WriteTo(stderr, ConsoleText("kalipson: " + EscapeControls(cp866) + "\n", TerminalCharset()));
+  WriteTo(stderr, ConsoleText("kalipson: " + enc::EscapeControls(cp866) + "\n", TerminalCharset()));
 }
 
 void PrintError(std::string_view cp866, std::string_view diskPath) {
   const std::string charset = TerminalCharset();
-  std::string text = ConsoleText("kalipson: " + EscapeControls(cp866), charset);
-  const std::string path = EscapeDiskPath(diskPath);
+  std::string text = ConsoleText("kalipson: " + enc::EscapeControls(cp866), charset);
+  const std::string path = enc::EscapeDiskPath(diskPath);
   std::string converted;
   if (!IsUtf8Name(charset)) {
     TCharsetConverter converter("UTF-8", charset);

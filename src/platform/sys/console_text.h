@@ -1,6 +1,6 @@
 // The program's texts on the standard output and error: the user's locale,
-// the language of the messages, and text made safe for a terminal (control
-// characters shown as escapes, the locale's character set).
+// the language of the messages, the locale's character set (the escapes that
+// make outside text safe are in platform/text/escapes.h).
 #pragma once
 
 #include <string>
@@ -21,16 +21,6 @@ std::string TerminalCharset();
 // LC_MESSAGES and LANG that is set and not empty, as POSIX orders them.
 bool RussianMessages();
 bool RussianMessages(const char* lcAll, const char* lcMessages, const char* lang);
-
-// A CP866 text with every control byte written as an escape (\e for Esc,
-// \xHH for the others) and a backslash as "\\", so that nothing in it can
-// move the cursor, retitle the terminal or hide what follows.
-std::string EscapeControls(std::string_view cp866);
-
-// A path as the system has it (UTF-8, or any bytes) made as safe: control
-// characters, the C1 ones included, and bytes that are no UTF-8 written as
-// escapes; the result is valid UTF-8.
-std::string EscapeDiskPath(std::string_view bytes);
 
 // A CP866 text in `charset` (characters it lacks as "?").
 std::string ConsoleText(std::string_view cp866, std::string_view charset);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
+#include "platform/text/cp866.h"
 
 namespace sys {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/names.h"
+#include "platform/text/cp866.h"
 
 namespace sys {
 

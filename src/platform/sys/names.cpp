@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <unordered_set>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
+#include "platform/text/cp866.h"
 
 namespace sys {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/group.h"
 
 namespace {

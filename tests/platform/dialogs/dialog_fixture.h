@@ -9,7 +9,7 @@
 
 #include "platform/dialogs/dialog.h"
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "support/memory_terminal.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/message_box.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

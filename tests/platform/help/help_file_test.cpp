@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/names.h"
 #include "platform/sys/scratch_dir.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

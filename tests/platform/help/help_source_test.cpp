@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

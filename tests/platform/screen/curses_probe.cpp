@@ -10,7 +10,7 @@
 
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 void Put(TCellBuffer& b, int x, int y, std::string_view s, std::uint8_t attr) {

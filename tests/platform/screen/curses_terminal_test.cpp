@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

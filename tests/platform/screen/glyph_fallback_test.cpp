@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

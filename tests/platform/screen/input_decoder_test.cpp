@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

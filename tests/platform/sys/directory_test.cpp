@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/file.h"
 #include "platform/sys/scratch_dir.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

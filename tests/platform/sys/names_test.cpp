@@ -7,8 +7,8 @@
 #include <random>
 #include <set>
 
-#include "platform/sys/cp866.h"
 #include "platform/sys/scratch_dir.h"
+#include "platform/text/cp866.h"
 #include "support/param_name.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/hot_keys.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "support/memory_terminal.h"

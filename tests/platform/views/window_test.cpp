@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen/keys.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/frame.h"

@@ -29,7 +29,7 @@
 #include "platform/screen/program_signals.h"
 #include "platform/sys/charset.h"
 #include "platform/sys/console_text.h"
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 

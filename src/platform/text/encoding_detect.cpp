@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/sys/code_pages.h"
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
-#include "platform/sys/letter_pairs.h"
-#include "platform/sys/utf8_step.h"
+#include "platform/text/code_pages.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
+#include "platform/text/letter_pairs.h"
+#include "platform/text/utf8_step.h"
 
 namespace enc {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 using enc::TEncoding;
 

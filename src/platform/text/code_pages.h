@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace enc {
 

@@ -1,4 +1,4 @@
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 #include <algorithm>
 #include <utility>

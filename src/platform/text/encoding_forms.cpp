@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "platform/sys/code_pages.h"
-#include "platform/sys/cp866.h"
-#include "platform/sys/encoding.h"
+#include "platform/text/code_pages.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 
 namespace enc {
 

@@ -1,11 +1,11 @@
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 #include <array>
 #include <cstring>
 
-#include "platform/sys/code_pages.h"
-#include "platform/sys/cp866.h"
-#include "platform/sys/utf8_step.h"
+#include "platform/text/code_pages.h"
+#include "platform/text/cp866.h"
+#include "platform/text/utf8_step.h"
 
 namespace enc {
 

@@ -1,4 +1,4 @@
-#include "platform/sys/encoding.h"
+#include "platform/text/encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 using enc::TEncoding;
 

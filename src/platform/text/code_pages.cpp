@@ -1,9 +1,9 @@
-#include "platform/sys/code_pages.h"
+#include "platform/text/code_pages.h"
 
 #include <cstddef>
 #include <string_view>
 
-#include "platform/sys/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace enc {
 
