@@ -19,11 +19,12 @@ fi
 source "$(dirname "$0")/tmux_lib.sh"
 socket="kp-demo-$$"
 session="demo"
-trap 't kill-server >/dev/null 2>&1' EXIT
+trap e2e_cleanup EXIT
 
 t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$demo' 500; echo \"EXITED \$?\"; sleep 60" ||
   { echo "skipped: tmux cannot start a session"; exit 77; }
+socket_path="$(t display-message -p '#{socket_path}')"
 
 wait_for "Демонстрация 1" "the first window has its title"
 screen | sed -n 2p | grep -q "╔═\[■\]" || fail "the active window has a double frame with the close icon"

@@ -17,7 +17,7 @@ e2e_setup() {
   work="$(mktemp -d)"
   socket="kp-$2-$$"
   session="$2"
-  trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+  trap 'e2e_cleanup; rm -rf "$work"' EXIT
   mkdir -p "$work/bin" "$work/books"
   # The state lives beside the program only in a directory nobody else may write.
   chmod 0700 "$work/bin"
@@ -26,6 +26,15 @@ e2e_setup() {
 }
 
 t() { tmux -L "$socket" "$@"; }
+
+# The server's socket file: tmux leaves it behind when its server ends, so
+# the exit trap removes it. Known once a session runs (start records it).
+socket_path=""
+e2e_cleanup() {
+  [ -n "$socket_path" ] || socket_path="$(t display-message -p '#{socket_path}' 2>/dev/null)"
+  t kill-server >/dev/null 2>&1
+  if [ -n "$socket_path" ]; then rm -f "$socket_path"; fi
+}
 
 fail() {
   echo "FAIL: $*"
@@ -81,6 +90,7 @@ start() {
     [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
     sleep 0.2
   done
+  socket_path="$(t display-message -p '#{socket_path}')"
   wait_for "Книги  Правка  Настройки  Окна" "the menu bar shows"
   wait_file "$work/pid" "the reader records its pid"
 }
