@@ -69,7 +69,7 @@ void TReaderApp::ReopenBooks() {
   if (SingleWindow) OpenBookCount = 1;
   do {
     const TBookRecord* rec = RecentBooks.At(j);
-    if (rec != nullptr && (rec->Entry != nullptr || FileExists(rec->Directory + rec->FileName))) {
+    if (rec != nullptr && (rec->Entry != nullptr || BookIsThere(*rec))) {
       // Copies: opening may close windows, which changes RecentBooks. A
       // listed record's book is the one here (a moved library's too).
       OpenBook(rec->FileName, rec->Entry != nullptr ? CurrentDir : rec->Directory, rec->Description,

@@ -6,6 +6,7 @@
 #include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
+#include "library/real_names.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/charset.h"
 #include "platform/sys/file.h"
@@ -24,13 +25,15 @@ struct TNamedBook {
   std::string FileName;
   std::string Directory;
   std::string LongName;
+  std::string RealName;  // as on disk
 };
 
 // The short name and long name of an existing file, or nothing.
 std::optional<TNamedBook> FindFile(std::string_view path, std::string_view directory) {
   TFileSearch search(path, sys::faReadOnly | sys::faHidden | sys::faSystem | sys::faArchive);
   if (search.FindFirst() != 0 || (search.Attr & sys::faDirectory) != 0) return std::nullopt;
-  return TNamedBook{search.ShortName, std::string(directory), search.LongName};
+  return TNamedBook{search.ShortName, std::string(directory), search.LongName,
+                    sys::DiskNameIn(directory, search.ShortName)};
 }
 
 bool IsSwitch(std::string_view s) { return s.size() == 2 && (s[0] == '/' || s[0] == '-'); }
@@ -57,7 +60,7 @@ void OpenNamed(TReaderApp& app, const TNamedBook& book) {
   // remembered from that very directory, else from its start.
   const TBookRecord* rec = nullptr;
   for (const auto& r : RecentBooks)
-    if (r->FileName == book.FileName && r->Directory == book.Directory) {
+    if (r->Directory == book.Directory && IsBookOf(*r, book.RealName, book.FileName)) {
       rec = r.get();
       break;
     }
@@ -179,8 +182,13 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
   if (fileNamed) app.ReadDescriptions();
 
   const int listed = FileList.Count();
-  for (const auto& rec : RecentBooks)
-    if (rec->Entry == nullptr && FileExists(rec->FileName)) app.AddFiles(rec->FileName);
+  for (const auto& rec : RecentBooks) {
+    if (rec->Entry != nullptr) continue;
+    // A record that knows its real name lists the book of that name only.
+    const std::string name =
+        rec->RealName.empty() ? rec->FileName : sys::ShortNameOfDiskName(app.CurrentDir, rec->RealName);
+    if (!name.empty() && FileExists(name)) app.AddFiles(name);
+  }
   // Unlinked, such an entry would open its book at the start with a new
   // empty list, and closing it would then drop the remembered bookmarks.
   if (FileList.Count() != listed) app.ReadDescriptions();

@@ -97,6 +97,66 @@ std::optional<std::string> Unescape(std::string_view utf8) {
   return cp866::FromUtf8(out);
 }
 
+// A book's real name is bytes, not CP866 text: written as it is where it is
+// UTF-8 text, byte by byte where it is not.
+constexpr std::string_view kRealNameKey = "name";
+
+std::string EscapeBytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    std::size_t n = 1;
+    if (b >= 0xC2 && b < 0xF5) {
+      n = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      if (!ValidUtf8(bytes.substr(i, n)) || bytes.size() - i < n) n = 0;
+    } else if (b >= 0x80) {
+      n = 0;
+    }
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (n == 0 || b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      n = 1;
+    } else {
+      out += bytes.substr(i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::string> UnescapeBytes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    if (text[i] == '\\') {
+      out += '\\';
+      continue;
+    }
+    if (text[i] != 'x' || text.size() - i < 3) return std::nullopt;
+    const int hi = HexDigit(text[i + 1]);
+    const int lo = HexDigit(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {
@@ -130,14 +190,46 @@ std::optional<std::string> TBookExtras::Get(std::string_view directory, std::str
   return std::nullopt;
 }
 
+TBookExtras::TBook* TBookExtras::Add(std::string_view directory, std::string_view fileName) {
+  TBook* b = Find(directory, fileName);
+  if (b != nullptr) return b;
+  books_.push_back(TBook{std::string(directory), std::string(CutText(fileName, kFileNameMax)), {}, {}});
+  return &books_.back();
+}
+
+std::string TBookExtras::RealName(std::string_view directory, std::string_view fileName) const {
+  const TBook* b = Find(directory, fileName);
+  return b != nullptr ? b->RealName : std::string();
+}
+
+void TBookExtras::SetRealName(std::string_view directory, std::string_view fileName,
+                              std::string_view realName) {
+  if (directory.empty() || fileName.empty()) return;
+  if (realName.empty()) {
+    if (TBook* b = Find(directory, fileName)) b->RealName.clear();
+    return;
+  }
+  Add(directory, fileName)->RealName = realName;
+}
+
+void TBookExtras::Move(std::string_view directory, const std::vector<TMove>& moves) {
+  std::vector<TBook> moved;
+  for (const TMove& m : moves) {
+    if (TBook* b = Find(directory, m.From)) {
+      moved.push_back(std::move(*b));
+      moved.back().FileName = CutText(m.To, kFileNameMax);
+      books_.erase(books_.begin() + (b - books_.data()));
+    }
+  }
+  for (const TMove& m : moves)
+    if (TBook* b = Find(directory, m.To)) books_.erase(books_.begin() + (b - books_.data()));
+  for (TBook& b : moved) books_.push_back(std::move(b));
+}
+
 void TBookExtras::Set(std::string_view directory, std::string_view fileName, std::string_view key,
                       std::string_view value) {
-  if (!ValidKey(key) || directory.empty() || fileName.empty()) return;
-  TBook* b = Find(directory, fileName);
-  if (b == nullptr) {
-    books_.push_back(TBook{std::string(directory), std::string(CutText(fileName, kFileNameMax)), {}});
-    b = &books_.back();
-  }
+  if (!ValidKey(key) || key == kRealNameKey || directory.empty() || fileName.empty()) return;
+  TBook* b = Add(directory, fileName);
   for (auto& [k, v] : b->Values) {
     if (k == key) {
       v = value;
@@ -151,10 +243,16 @@ std::string TBookExtras::Format(const TKeep& keep) const {
   std::string out =
       "# KALIPSON.EXT: one book a line: directory, file name, key=value pairs, separated by tabs.\n";
   for (const TBook& b : books_) {
-    if (b.Values.empty() || (keep && !keep(b.Directory, b.FileName))) continue;
+    if ((b.Values.empty() && b.RealName.empty()) || (keep && !keep(b.Directory, b.FileName))) continue;
     out += Escape(b.Directory);
     out += '\t';
     out += Escape(b.FileName);
+    if (!b.RealName.empty()) {
+      out += '\t';
+      out += kRealNameKey;
+      out += '=';
+      out += EscapeBytes(b.RealName);
+    }
     for (const auto& [k, v] : b.Values) {
       out += '\t';
       out += k;
@@ -179,17 +277,30 @@ void TBookExtras::Merge(std::string_view text) {
     const auto fileName = Unescape(fields[1]);
     if (!directory || !fileName || directory->empty() || fileName->empty()) continue;
     std::vector<std::pair<std::string, std::string>> values;
+    std::string realName;
     bool damaged = false;
     for (std::size_t i = 2; i < fields.size() && !damaged; ++i) {
       const std::size_t eq = fields[i].find('=');
       const std::string_view key = fields[i].substr(0, eq);
-      const auto value = eq == std::string_view::npos ? std::nullopt : Unescape(fields[i].substr(eq + 1));
+      const std::string_view raw =
+          eq == std::string_view::npos ? std::string_view() : fields[i].substr(eq + 1);
+      const bool isName = key == kRealNameKey;
+      const auto value = eq == std::string_view::npos ? std::nullopt
+                         : isName                     ? UnescapeBytes(raw)
+                                                      : Unescape(raw);
       damaged = !ValidKey(key) || !value;
-      if (!damaged) values.emplace_back(std::string(key), *value);
+      if (damaged) break;
+      if (isName) {
+        realName = *value;
+      } else {
+        values.emplace_back(std::string(key), *value);
+      }
     }
     if (damaged) continue;
     for (const auto& [k, v] : values)
       if (!Get(*directory, *fileName, k)) Set(*directory, *fileName, k, v);
+    if (!realName.empty() && RealName(*directory, *fileName).empty())
+      SetRealName(*directory, *fileName, realName);
   }
 }
 
@@ -197,10 +308,7 @@ std::string ExtrasPathFor(std::string_view statePath) {
   return WithBackslash(DirectoryOf(statePath)) + std::string(kExtrasFileName);
 }
 
-namespace {
-
-// The file's text; empty when it is missing, unreadable or not a file.
-std::string ReadExtrasFile(std::string_view path) {
+std::string ReadBookExtras(std::string_view path) {
   sys::TFile file;
   if (file.OpenRead(path) != 0) return {};
   const std::int64_t size = file.Size();
@@ -216,20 +324,14 @@ std::string ReadExtrasFile(std::string_view path) {
   return text;
 }
 
-}  // namespace
-
-void LoadBookExtras(std::string_view path) { BookExtras.Merge(ReadExtrasFile(path)); }
+void LoadBookExtras(std::string_view path) { BookExtras.Merge(ReadBookExtras(path)); }
 
 bool SaveBookExtras(std::string_view path) {
-  // Another instance may have saved choices for books this one never
-  // opened: they stay, this run's own choices win.
-  TBookExtras all = BookExtras;
-  all.Merge(ReadExtrasFile(path));
   auto remembered = [](std::string_view directory, std::string_view fileName) {
     for (const auto& record : RecentBooks)
       if (record != nullptr && record->Directory == directory && record->FileName == fileName) return true;
     return false;
   };
-  if (all.Empty() && !FileExists(path)) return true;
-  return sys::ReplaceFile(path, all.Format(remembered)) == 0;
+  if (BookExtras.Empty() && !FileExists(path)) return true;
+  return sys::ReplaceFile(path, BookExtras.Format(remembered)) == 0;
 }

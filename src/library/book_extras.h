@@ -11,6 +11,11 @@
 // line that breaks these rules is skipped, and a missing file means no
 // choices. Books are named as RecentBooks names them (CP866 paths, the file
 // name cut to 12 bytes).
+//
+// name= is the book's real name, the bytes of its name on disk, when that is
+// not its short name (War and Peace.txt, war.txt); every remembered book of
+// such a name has a line, choices or not. Its bytes that are no UTF-8 text
+// or are control characters are written \xHH.
 #pragma once
 
 #include <functional>
@@ -31,6 +36,17 @@ class TBookExtras {
   // save, which merges the file on disk, never brings an old one back.
   void Set(std::string_view directory, std::string_view fileName, std::string_view key,
            std::string_view value);
+  // The real name kept for a book ("" when none); an empty one is none.
+  std::string RealName(std::string_view directory, std::string_view fileName) const;
+  void SetRealName(std::string_view directory, std::string_view fileName, std::string_view realName);
+  // Books of `directory` whose short names changed: the line of each `from`
+  // becomes the line of its `to`, all at once (names may pass round). What
+  // a `to` held before, of no book that moved, goes.
+  struct TMove {
+    std::string From;
+    std::string To;
+  };
+  void Move(std::string_view directory, const std::vector<TMove>& moves);
   void Clear() { books_.clear(); }
   bool Empty() const { return books_.empty(); }
 
@@ -46,8 +62,10 @@ class TBookExtras {
     std::string Directory;                                    // CP866
     std::string FileName;                                     // CP866, at most 12 bytes
     std::vector<std::pair<std::string, std::string>> Values;  // key, value (CP866), in file order
+    std::string RealName;                                     // bytes on disk; empty when none kept
   };
   TBook* Find(std::string_view directory, std::string_view fileName);
+  TBook* Add(std::string_view directory, std::string_view fileName);
   const TBook* Find(std::string_view directory, std::string_view fileName) const;
 
   std::vector<TBook> books_;
@@ -58,10 +76,12 @@ inline TBookExtras BookExtras;
 
 // KALIPSON.EXT in the directory of the state file at statePath.
 std::string ExtrasPathFor(std::string_view statePath);
+// The file's text; empty when it is missing, unreadable or not a file.
+std::string ReadBookExtras(std::string_view path);
 // Reads the file into BookExtras (merging with what it holds). A missing or
 // unreadable file adds nothing.
 void LoadBookExtras(std::string_view path);
-// Replaces the file whole, safely, with BookExtras and what the file on disk
-// holds for other books, keeping only the books RecentBooks remembers. True
-// when the new file is in place.
+// Replaces the file whole, safely, with BookExtras, keeping only the books
+// RecentBooks remembers (the save merges what the file on disk holds for
+// other books first). True when the new file is in place.
 bool SaveBookExtras(std::string_view path);

@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "library/book_extras.h"
+#include "library/real_names.h"
 #include "library/recent_changes.h"
+#include "platform/sys/names.h"
 #include "util/file_names.h"
 #include "util/text.h"
 
@@ -18,7 +21,7 @@ void RegisterLibraryTypes() {
 
 namespace {
 
-bool BookIsGone(const TBookRecord& record) { return !FileExists(record.Directory + record.FileName); }
+bool BookIsGone(const TBookRecord& record) { return !BookIsThere(record); }
 
 // The record FindBook gives, among the records of one name in list order.
 TBookRecord* Chosen(const std::vector<TBookRecord*>& records, std::string_view directory) {
@@ -30,14 +33,30 @@ TBookRecord* Chosen(const std::vector<TBookRecord*>& records, std::string_view d
 }
 
 // For every listed name, the record that stands for its book: one pass over
-// each list, a status test only for records of a listed name elsewhere.
+// each list, a status test only for records of a listed name elsewhere. A
+// record meets the entry of its real name; one that knows none (of an
+// earlier version), or an entry that knows none, meets by short name.
 std::unordered_map<std::string_view, TBookRecord*> Pairing() {
+  FollowRealNames(RecentBooks, BookExtras, &FileListDirectory);
   std::unordered_map<std::string_view, std::vector<TBookRecord*>> byName;
-  for (const auto& entry : FileList)
-    if (entry) byName.try_emplace(entry->FileName);
-  for (const auto& record : RecentBooks)
-    if (record)
-      if (auto it = byName.find(record->FileName); it != byName.end()) it->second.push_back(record.get());
+  std::unordered_map<std::string_view, const TFileEntry*> byReal;
+  for (const auto& entry : FileList) {
+    if (!entry) continue;
+    byName.try_emplace(entry->FileName);
+    if (!entry->RealName.empty()) byReal.try_emplace(entry->RealName, entry.get());
+  }
+  for (const auto& record : RecentBooks) {
+    if (!record) continue;
+    std::string_view name = record->FileName;
+    if (!record->RealName.empty()) {
+      if (auto it = byReal.find(record->RealName); it != byReal.end()) {
+        name = it->second->FileName;
+      } else if (const TFileEntry* e = FindEntry(record->FileName); e == nullptr || !e->RealName.empty()) {
+        continue;
+      }
+    }
+    if (auto it = byName.find(name); it != byName.end()) it->second.push_back(record.get());
+  }
   std::unordered_map<std::string_view, TBookRecord*> out;
   for (const auto& [name, records] : byName)
     if (TBookRecord* r = Chosen(records, FileListDirectory)) out.emplace(name, r);
@@ -46,10 +65,10 @@ std::unordered_map<std::string_view, TBookRecord*> Pairing() {
 
 }  // namespace
 
-TBookRecord* FindBook(std::string_view name, std::string_view directory) {
+TBookRecord* FindBook(std::string_view name, std::string_view directory, std::string_view realName) {
   std::vector<TBookRecord*> named;
   for (const auto& record : RecentBooks)
-    if (record && record->FileName == name) named.push_back(record.get());
+    if (record && IsBookOf(*record, realName, name)) named.push_back(record.get());
   return Chosen(named, directory);
 }
 
@@ -71,37 +90,43 @@ void LinkEntries() {
 
 void LinkBooks() {
   const auto pairing = Pairing();
+  std::unordered_map<const TBookRecord*, TFileEntry*> entryOf;
+  for (const auto& entry : FileList)
+    if (entry)
+      if (auto it = pairing.find(entry->FileName); it != pairing.end())
+        entryOf.emplace(it->second, entry.get());
   for (const auto& record : RecentBooks) {
     if (!record) continue;
-    auto it = pairing.find(record->FileName);
-    record->Entry = it != pairing.end() && it->second == record.get() ? FindEntry(record->FileName) : nullptr;
+    auto it = entryOf.find(record.get());
+    record->Entry = it != entryOf.end() ? it->second : nullptr;
   }
 }
 
 void RememberBook(std::string_view file_name, std::string_view directory, std::string_view description,
-                  std::int32_t top_line, TBookmarkListPtr bookmarks) {
+                  std::int32_t top_line, TBookmarkListPtr bookmarks, std::string_view real_name) {
   // Records are destroyed at once: the bookmark list is shared, so a window
   // that still holds it keeps it.
   const std::string name = CutText(file_name, kFileNameMax);
   const std::string dir = BookDirectory(directory);
+  const std::string real = real_name.empty() ? sys::DiskNameIn(dir, name) : std::string(real_name);
   TBookRecord* old = nullptr;
   for (const auto& record : RecentBooks)
-    if (record && record->FileName == name && record->Directory == dir) {
+    if (record && record->Directory == dir && IsBookOf(*record, real, name)) {
       old = record.get();
       break;
     }
   // A moved book's record goes only when this window was opened from it;
   // another book's bookmarks are never dropped for a name.
   if (old == nullptr)
-    if (TBookRecord* moved = FindBook(name, dir);
+    if (TBookRecord* moved = FindBook(name, dir, real);
         moved != nullptr && bookmarks && moved->Bookmarks == bookmarks)
       old = moved;
   if (old != nullptr) {
     NoteForgotten(*old);
     RecentBooks.AtFree(RecentBooks.IndexOf(old));
   }
-  RecentBooks.AtInsert(
-      0, std::make_unique<TBookRecord>(file_name, directory, description, top_line, std::move(bookmarks)));
+  RecentBooks.AtInsert(0, std::make_unique<TBookRecord>(file_name, directory, description, top_line,
+                                                        std::move(bookmarks), real));
   NoteRemembered(*RecentBooks.At(0));
   // A limit below 1 comes only from a damaged state file; the book just
   // closed, with its bookmarks, is kept all the same.

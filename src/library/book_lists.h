@@ -29,10 +29,11 @@ inline TBookList RecentBooks(50, 5);
 // is harmless.
 void RegisterLibraryTypes();
 
-// The record that stands for the book `name` (byte for byte) of `directory`:
-// the first one of that directory, else the first of that name whose own
-// book no longer exists; none otherwise.
-TBookRecord* FindBook(std::string_view name, std::string_view directory);
+// The record that stands for the book `name` (byte for byte) of `directory`,
+// of the real name `realName` when it is known: the first one of that
+// directory, else the first of that name whose own book no longer exists;
+// none otherwise.
+TBookRecord* FindBook(std::string_view name, std::string_view directory, std::string_view realName = {});
 // The first entry whose FileName equals name byte for byte.
 TFileEntry* FindEntry(std::string_view name);
 
@@ -48,5 +49,7 @@ void LinkBooks();
 // from the end, and both lists are relinked. The older record is the one of
 // the same directory, or the moved one the window was opened from (it holds
 // that record's bookmark list); a record of another book stays.
+// `real_name` is the book's name on disk; when empty, that of the file
+// `file_name` opens now.
 void RememberBook(std::string_view file_name, std::string_view directory, std::string_view description,
-                  std::int32_t top_line, TBookmarkListPtr bookmarks);
+                  std::int32_t top_line, TBookmarkListPtr bookmarks, std::string_view real_name = {});

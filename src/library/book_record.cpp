@@ -14,13 +14,25 @@ std::string BookDirectory(std::string_view directory) {
 }
 
 TBookRecord::TBookRecord(std::string_view file_name, std::string_view directory, std::string_view description,
-                         std::int32_t top_line, TBookmarkListPtr bookmarks)
+                         std::int32_t top_line, TBookmarkListPtr bookmarks, std::string_view real_name)
     : FileName(CutText(file_name, kFileNameMax)),
       Directory(BookDirectory(directory)),
       Description(CutText(description, kDescriptionMax)),
       TopLine(top_line),
       Bookmarks(bookmarks ? std::move(bookmarks) : std::make_shared<TBookmarkList>()),
-      Exists(FileExists(Directory + FileName)) {}
+      RealName(real_name.empty() ? sys::DiskNameIn(Directory, FileName) : std::string(real_name)) {
+  Exists = RealName.empty() ? FileExists(Directory + FileName) : RealNameExists(Directory, RealName);
+}
+
+bool BookIsThere(const TBookRecord& record) {
+  if (record.RealName.empty()) return FileExists(record.Directory + record.FileName);
+  return RealNameExists(record.Directory, record.RealName);
+}
+
+bool RealNameExists(std::string_view directory, std::string_view realName) {
+  const std::string now = sys::ShortNameOfDiskName(directory, realName);
+  return !now.empty() && FileExists(std::string(directory) + now);
+}
 
 TBookRecord::TBookRecord(TStream& s)
     : FileName(CutText(s.GetString(), kFileNameMax)),

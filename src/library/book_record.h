@@ -21,12 +21,21 @@ inline constexpr std::size_t kDirectoryMax = 255;
 // directory in fewer bytes), cut only when even that does not fit.
 std::string BookDirectory(std::string_view directory);
 
+// Whether `directory` holds a book file of the real name `realName`.
+bool RealNameExists(std::string_view directory, std::string_view realName);
+
+class TBookRecord;
+// Whether the record's own book is there: the file of its real name when
+// that is known, else the file its short name opens.
+bool BookIsThere(const TBookRecord& record);
+
 class TBookRecord : public TStreamable {
  public:
   // A null list gives the record an empty one of its own. Exists is tested
-  // here, once.
+  // here, once. Without a real name, the record takes the one of the file
+  // its short name opens now.
   TBookRecord(std::string_view file_name, std::string_view directory, std::string_view description,
-              std::int32_t top_line, TBookmarkListPtr bookmarks);
+              std::int32_t top_line, TBookmarkListPtr bookmarks, std::string_view real_name = {});
   explicit TBookRecord(TStream& s);  // stream constructor
   TBookRecord(const TBookRecord&) = delete;
   TBookRecord& operator=(const TBookRecord&) = delete;
@@ -43,7 +52,12 @@ class TBookRecord : public TStreamable {
   std::int32_t TopLine = 0;     // line at the top of the window when closed, from 0
   TWeakLink<TFileEntry> Entry;  // the FileList entry of the same name; not owned
   TBookmarkListPtr Bookmarks;   // never null
-  bool Exists = false;          // Directory + FileName was a file when made or loaded
+  bool Exists = false;          // the book was a file when made or loaded
+  // The book's name as it is on disk: what ties the record to its book, as
+  // a short name generated for it may pass to a neighbour. Kept beside the
+  // state file (KALIPSON.EXT); empty when unknown (a record of an earlier
+  // version before it is matched, a book that was never found).
+  std::string RealName;
 
   const TLinkAnchor<TBookRecord>& Anchor() const { return anchor_; }
 

@@ -7,6 +7,7 @@
 #include "library/book_head.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
+#include "library/real_names.h"
 #include "platform/sys/file.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/names.h"
@@ -130,6 +131,8 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
   if (!UsableMask(mask)) return;
   sys::TNameCacheHold hold;
   TFileSearch search(settings.CurrentDir + std::string(mask), kEveryEntry);
+  sys::DosCode err = 0;
+  const auto names = sys::DirectoryNames(sys::ResolvePath(settings.CurrentDir), err);
   for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext()) {
     // Listing has no known end: the figure stays at 0 until descriptions.
     if (settings.Poll != nullptr && !settings.Poll->Continue(0, 0)) break;
@@ -138,6 +141,8 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
     // for the windows that show it.
     if (sys::LowMemory()) break;
     auto entry = std::make_unique<TFileEntry>(search.ShortName);
+    if (const sys::TNameEntry* e = names ? names->Lookup(search.ShortName) : nullptr)
+      entry->RealName = e->DiskName;
     if (settings.UseLongNames && !search.LongName.empty()) entry->SetDescription(search.LongName);
     // A name already listed keeps its first entry; this one is dropped.
     FileList.Insert(std::move(entry));
@@ -155,6 +160,9 @@ void ReadDescriptions(const TScanSettings& settings) {
     for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext())
       if ((search.Attr & sys::faDirectory) == 0) ReadDescriptionFile(settings, search.ShortName);
   }
+  // The choices of a book whose short name passed to a neighbour are found
+  // under the name it has now.
+  FollowRealNames(RecentBooks, BookExtras, &settings.CurrentDir);
   const auto total = static_cast<std::int64_t>(FileList.Count());
   std::int64_t done = 0;
   for (const auto& entry : FileList) {

@@ -24,6 +24,7 @@ class TFileEntry {
 
   std::string FileName;         // short 8.3 name, at most 12 bytes; the sort key
   std::string Description;      // at most 80 bytes; cut it with SetDescription
+  std::string RealName;         // the name on disk; what a record of the book knows it by
   TWeakLink<TBookRecord> Book;  // the record of the same name; not owned
 
   void SetDescription(std::string_view text);

@@ -8,11 +8,14 @@
 
 namespace {
 
-// A book is its directory and file name: two books of one name in two
-// directories are two books.
+// A book is its directory and name: two books of one name in two
+// directories are two books. The name is the real one where it is known, as
+// a short name may pass from one book to another.
 using TBookKey = std::pair<std::string, std::string>;
 
-TBookKey KeyOf(const TBookRecord& record) { return {record.Directory, record.FileName}; }
+TBookKey KeyOf(const TBookRecord& record) {
+  return {record.Directory, record.RealName.empty() ? record.FileName : record.RealName};
+}
 
 struct TRecentChanges {
   std::set<TBookKey> Remembered;

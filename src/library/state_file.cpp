@@ -6,6 +6,7 @@
 #include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "library/load_budget.h"
+#include "library/real_names.h"
 #include "library/recent_changes.h"
 #include "platform/stream/buf_stream.h"
 #include "platform/sys/file.h"
@@ -112,6 +113,8 @@ TStateLoad LoadState(std::string_view path, TStateSettings& settings) {
   std::unique_ptr<TBookList> books;
   const TStateLoad result = ReadState(path, settings, books);
   if (books) RecentBooks = std::move(*books);
+  LearnRealNames(RecentBooks, BookExtras);
+  FollowRealNames(RecentBooks, BookExtras);
   ForgetRecentChanges();
   return result;
 }
@@ -122,9 +125,14 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
   // the lock, so that the books it remembered are kept.
   TStateSettings onDisk;
   std::unique_ptr<TBookList> diskBooks;
+  TBookExtras diskExtras;
+  diskExtras.Merge(ReadBookExtras(ExtrasPathFor(path)));
   const TStateLoad found = ReadState(path, onDisk, diskBooks);
   if (found == TStateLoad::Loaded) {
     if (diskBooks) {
+      // Its books are known by the short names of the time it was saved.
+      LearnRealNames(*diskBooks, diskExtras);
+      FollowRealNames(*diskBooks, diskExtras);
       RecentBooks = MergeRecentBooks(std::move(*diskBooks));
       LinkBooks();
       LinkEntries();
@@ -142,6 +150,13 @@ bool SaveState(std::string_view path, const TStateSettings& settings) {
         sys::BackUpFile(extras, WithBackslash(DirectoryOf(path)) + std::string(kExtrasBackupName));
     if (x != 0 && x != 2) return false;
   }
+
+  // The choices another instance saved for books this one never opened
+  // stay, this run's own win; then every record's short name is the one of
+  // its book now, its line beside it holds its real name.
+  if (found == TStateLoad::Loaded || found == TStateLoad::Missing) BookExtras.Merge(diskExtras.Format());
+  FollowRealNames(RecentBooks, BookExtras);
+  KeepRealNames(RecentBooks, BookExtras);
 
   TMemoryStream s;
   s.PutString(kStateSignature);

@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/progress_box.h"
 #include "platform/screen/keys.h"
+#include "platform/sys/names.h"
 #include "platform/views/application.h"
 #include "platform/views/scroll_bar.h"
 #include "util/text.h"
@@ -42,6 +43,7 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
   History.Clear();
   FoundLine = -1;
   if (opened) {
+    realName_ = sys::DiskNameIn(Directory(), FileName());
     SetLimit(kLimitColumns, Pager.TotalLines());
     encoding_ = Pager.DetectedEncoding();
     // The encoding a user chose for this book in an earlier run.
@@ -103,7 +105,7 @@ void TBookView::CycleEncoding() {
 TBookView::~TBookView() {
   // Only a view that was shown remembers its book; an invalid one just lets
   // its file go.
-  if (remember_) RememberBook(FileName(), Directory(), description_, TopLine(), BookmarkList);
+  if (remember_) RememberBook(FileName(), Directory(), description_, TopLine(), BookmarkList, realName_);
   Pager.Release();
 }
 

@@ -170,6 +170,9 @@ class TBookView : public TScroller, public TBookmarkTarget {
   std::vector<TRowSpan> spans_;
   TShownLine shaped_;
   bool remember_ = false;
+  // The book's name on disk when it was opened: a neighbour that takes its
+  // short name meanwhile does not take its record.
+  std::string realName_;
   std::string description_;
   TView* lineIndicator_ = nullptr;
   TView* historyIndicator_ = nullptr;

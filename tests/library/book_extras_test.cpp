@@ -85,6 +85,50 @@ TEST(BookExtras, ABookWithoutValuesIsAllowed) {
   EXPECT_EQ(extras.Format().find("A.TXT"), std::string::npos) << "nothing to keep";
 }
 
+TEST(BookExtras, ARealNameKeepsEveryByteOfTheNameOnDisk) {
+  const struct {
+    const char* name;
+    std::string real;
+    std::string written;
+  } cases[] = {
+      {"UTF-8 as it is", "War and Peace \xD0\x92.txt", "War and Peace \xD0\x92.txt"},
+      {"no UTF-8 byte by byte", "caf\xE9.txt", "caf\\xE9.txt"},
+      {"cut UTF-8", "a\xD0", "a\\xD0"},
+      {"control characters and a backslash", "a\tb\nc\\d\x7F", "a\\x09b\\x0Ac\\\\d\\x7F"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBookExtras extras;
+    extras.SetRealName("/d/", "CAF_~ABC.TXT", c.real);
+    const std::string text = extras.Format();
+    EXPECT_NE(text.find("/d/\tCAF_~ABC.TXT\tname=" + c.written + "\n"), std::string::npos) << text;
+    TBookExtras back;
+    back.Merge(text);
+    EXPECT_EQ(back.RealName("/d/", "CAF_~ABC.TXT"), c.real);
+    EXPECT_EQ(back.Get("/d/", "CAF_~ABC.TXT", "name"), std::nullopt) << "not a choice";
+  }
+  TBookExtras broken;
+  broken.Merge("/d/\tA~1.TXT\tname=a\\xZZ\tencoding=UTF-8\n");
+  EXPECT_EQ(broken.Get("/d/", "A~1.TXT", "encoding"), std::nullopt) << "a damaged line is skipped whole";
+}
+
+TEST(BookExtras, LinesMoveWithTheirBooksWhenShortNamesPassRound) {
+  TBookExtras extras;
+  extras.Set("/d/", "BOOK~4JN.TXT", "encoding", "KOI8-R");
+  extras.SetRealName("/d/", "BOOK~4JN.TXT", "Book volume 687.txt");
+  extras.Set("/d/", "BOOK~QQQ.TXT", "encoding", "CP1251");
+  extras.Set("/d/", "STALE.TXT", "encoding", "UTF-8");
+  extras.Set("/e/", "BOOK~4JN.TXT", "wrap", "on");
+  extras.Move(
+      "/d/", {{"BOOK~4JN.TXT", "BOOK~QQQ.TXT"}, {"BOOK~QQQ.TXT", "BOOK~4JN.TXT"}, {"GONE.TXT", "STALE.TXT"}});
+  EXPECT_EQ(extras.Get("/d/", "BOOK~QQQ.TXT", "encoding"), "KOI8-R");
+  EXPECT_EQ(extras.RealName("/d/", "BOOK~QQQ.TXT"), "Book volume 687.txt");
+  EXPECT_EQ(extras.Get("/d/", "BOOK~4JN.TXT", "encoding"), "CP1251");
+  EXPECT_EQ(extras.RealName("/d/", "BOOK~4JN.TXT"), "");
+  EXPECT_EQ(extras.Get("/d/", "STALE.TXT", "encoding"), std::nullopt) << "a name taken over keeps no choice";
+  EXPECT_EQ(extras.Get("/e/", "BOOK~4JN.TXT", "wrap"), "on") << "another directory";
+}
+
 class ExtrasFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -411,15 +411,42 @@ std::string ResolvePath(std::string_view path) {
   return dir + (hit ? hit->DiskName : DiskPath(name)) + std::string(trail);
 }
 
-std::string ShortNameIn(std::string_view dir, std::string_view name) {
+namespace {
+
+std::shared_ptr<const TDirNames> NamesOfHeldDir(std::string_view dir) {
   std::string disk = dir.empty() ? std::string() : ResolvePath(dir);
   if (!disk.empty() && disk.back() != '/') disk += '/';
   DosCode err = 0;
-  auto names = DirectoryNames(disk, err);
+  return DirectoryNames(disk, err);
+}
+
+const TNameEntry* EntryIn(const std::shared_ptr<const TDirNames>& names, std::string_view name) {
+  if (!names) return nullptr;
   // The exact real name first, as opening does.
-  const TNameEntry* hit = names ? names->OfDiskName(DiskPath(name)) : nullptr;
-  if (hit == nullptr && names) hit = names->Lookup(name);
+  const TNameEntry* hit = names->OfDiskName(DiskPath(name));
+  return hit != nullptr ? hit : names->Lookup(name);
+}
+
+}  // namespace
+
+std::string ShortNameIn(std::string_view dir, std::string_view name) {
+  const TNameEntry* hit = EntryIn(NamesOfHeldDir(dir), name);
   return hit != nullptr ? hit->ShortName : std::string();
+}
+
+std::string DiskNameIn(std::string_view dir, std::string_view name) {
+  const TNameEntry* hit = EntryIn(NamesOfHeldDir(dir), name);
+  return hit != nullptr ? hit->DiskName : std::string();
+}
+
+std::string ShortNameOfDiskName(std::string_view dir, std::string_view diskName) {
+  auto names = NamesOfHeldDir(dir);
+  const TNameEntry* hit = names ? names->OfDiskName(diskName) : nullptr;
+  return hit != nullptr ? hit->ShortName : std::string();
+}
+
+std::string GeneratedShortName(std::string_view diskName, std::uint32_t salt) {
+  return WithCode(StemOf(diskName), ShortNameCode(diskName, salt));
 }
 
 std::string DisplayPath(std::string_view diskPath) {

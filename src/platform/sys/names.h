@@ -111,6 +111,18 @@ void ForgetDirectoryNames();
 // directory `dir` (a CP866 path; "" for the current one), or "" when none.
 std::string ShortNameIn(std::string_view dir, std::string_view name);
 
+// The real name (bytes on disk) of the entry `name` (CP866, any of its
+// names) opens in `dir`, found as ShortNameIn finds it; "" when none.
+std::string DiskNameIn(std::string_view dir, std::string_view name);
+
+// The short name that the file of the real name `diskName` has now in `dir`,
+// or "" when `dir` holds no such name.
+std::string ShortNameOfDiskName(std::string_view dir, std::string_view diskName);
+
+// The generated short name of a real name for `salt` (0 for its own alias),
+// as a clash-free directory would give it.
+std::string GeneratedShortName(std::string_view diskName, std::uint32_t salt);
+
 // The real path on disk (UTF-8) for a CP866 path, resolving each component
 // that does not exist as written. When nothing matches, the plain conversion
 // is given, so that the caller's open reports "not found".
