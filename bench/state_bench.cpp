@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "library/book_extras.h"
 #include "library/book_lists.h"
 #include "library/state_file.h"
 #include "platform/stream/stream.h"
@@ -63,8 +64,34 @@ bool MakeStateFile(const std::string& path, const TShape& shape) {
   return saved;
 }
 
+// KALIPSON.EXT of 100,000 books, as a start reads it into an empty table
+// and as an exit merges it again into the table the run holds before it
+// writes the file's text anew.
+void RunExtrasMerge() {
+  constexpr int kBooks = 100000;
+  std::string text;
+  for (int b = 0; b < kBooks; ++b)
+    text += "/home/reader/books/series " + std::to_string(b % 100) + "/\tB" + std::to_string(b) +
+            ".TXT\tencoding=KOI8-R\twrap=on\n";
+  TBookExtras table;
+  const double loadMs = BestMs(3, [&] {
+    table.Clear();
+    table.Merge(text);
+  });
+  std::size_t written = 0;
+  const double mergeMs = BestMs(3, [&] {
+    TBookExtras all = table;
+    all.Merge(text);
+    written = all.Format().size();
+  });
+  if (written < text.size()) std::fprintf(stderr, "state bench: the merged table lost books\n");
+  TBench::Report("state_ext_load_100k_ms", loadMs);
+  TBench::Report("state_ext_merge_100k_ms", mergeMs);
+}
+
 void RunState(TBench& bench) {
   RegisterLibraryTypes();
+  RunExtrasMerge();
   for (const TShape& shape : kShapes) {
     const std::string path = StatePath(bench, shape);
     std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());

@@ -1,6 +1,7 @@
 #include "library/book_extras.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "library/book_lists.h"
 #include "library/file_entry.h"
@@ -168,13 +169,24 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   return fields;
 }
 
+std::string IndexKey(std::string_view directory, std::string_view fileName) {
+  std::string key(directory);
+  key += '\0';
+  key += CutText(fileName, kFileNameMax);
+  return key;
+}
+
 }  // namespace
 
 TBookExtras::TBook* TBookExtras::Find(std::string_view directory, std::string_view fileName) {
-  const std::string name = CutText(fileName, kFileNameMax);
-  for (TBook& b : books_)
-    if (b.Directory == directory && b.FileName == name) return &b;
-  return nullptr;
+  const auto it = index_.find(IndexKey(directory, fileName));
+  return it == index_.end() ? nullptr : &books_[it->second];
+}
+
+void TBookExtras::Reindex() {
+  index_.clear();
+  for (std::size_t i = 0; i < books_.size(); ++i)
+    index_.emplace(IndexKey(books_[i].Directory, books_[i].FileName), i);
 }
 
 const TBookExtras::TBook* TBookExtras::Find(std::string_view directory, std::string_view fileName) const {
@@ -193,6 +205,7 @@ std::optional<std::string> TBookExtras::Get(std::string_view directory, std::str
 TBookExtras::TBook* TBookExtras::Add(std::string_view directory, std::string_view fileName) {
   TBook* b = Find(directory, fileName);
   if (b != nullptr) return b;
+  index_.emplace(IndexKey(directory, fileName), books_.size());
   books_.push_back(TBook{std::string(directory), std::string(CutText(fileName, kFileNameMax)), {}, {}});
   return &books_.back();
 }
@@ -219,11 +232,17 @@ void TBookExtras::Move(std::string_view directory, const std::vector<TMove>& mov
       moved.push_back(std::move(*b));
       moved.back().FileName = CutText(m.To, kFileNameMax);
       books_.erase(books_.begin() + (b - books_.data()));
+      Reindex();
     }
   }
-  for (const TMove& m : moves)
-    if (TBook* b = Find(directory, m.To)) books_.erase(books_.begin() + (b - books_.data()));
+  for (const TMove& m : moves) {
+    if (TBook* b = Find(directory, m.To)) {
+      books_.erase(books_.begin() + (b - books_.data()));
+      Reindex();
+    }
+  }
   for (TBook& b : moved) books_.push_back(std::move(b));
+  Reindex();
 }
 
 void TBookExtras::Set(std::string_view directory, std::string_view fileName, std::string_view key,
@@ -327,10 +346,12 @@ std::string ReadBookExtras(std::string_view path) {
 void LoadBookExtras(std::string_view path) { BookExtras.Merge(ReadBookExtras(path)); }
 
 bool SaveBookExtras(std::string_view path) {
-  auto remembered = [](std::string_view directory, std::string_view fileName) {
-    for (const auto& record : RecentBooks)
-      if (record != nullptr && record->Directory == directory && record->FileName == fileName) return true;
-    return false;
+  // A set, not a walk of the list per line: both may hold many thousands.
+  std::unordered_set<std::string> kept;
+  for (const auto& record : RecentBooks)
+    if (record != nullptr) kept.insert(IndexKey(record->Directory, record->FileName));
+  auto remembered = [&kept](std::string_view directory, std::string_view fileName) {
+    return kept.count(IndexKey(directory, fileName)) != 0;
   };
   if (BookExtras.Empty() && !FileExists(path)) return true;
   return sys::ReplaceFile(path, BookExtras.Format(remembered)) == 0;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,10 @@ class TBookExtras {
     std::string To;
   };
   void Move(std::string_view directory, const std::vector<TMove>& moves);
-  void Clear() { books_.clear(); }
+  void Clear() {
+    books_.clear();
+    index_.clear();
+  }
   bool Empty() const { return books_.empty(); }
 
   // The file's text, for the books `keep` accepts (all when it is empty).
@@ -67,8 +71,12 @@ class TBookExtras {
   TBook* Find(std::string_view directory, std::string_view fileName);
   TBook* Add(std::string_view directory, std::string_view fileName);
   const TBook* Find(std::string_view directory, std::string_view fileName) const;
+  void Reindex();
 
   std::vector<TBook> books_;
+  // Directory and file name, joined by a NUL, to the book's place in books_:
+  // a file of many thousand books merges in one pass.
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 // The program's one table, kept while it runs.
