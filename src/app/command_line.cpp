@@ -78,7 +78,7 @@ TInfoRequest FindInfoRequest(const std::vector<std::string>& args) {
   return TInfoRequest::None;
 }
 
-std::string UsageText() {
+std::string UsageText(std::string_view stateDir) {
   std::string t;
   t += "Использование: kalipson [/F | /L | /D] [книга ...]\n"_866;
   t += "Книги берутся из текущего директория.\n\n"_866;
@@ -90,10 +90,13 @@ std::string UsageText() {
   t += "  --version  показать версию\n\n"_866;
   t += "Без книги открываются книги, открытые при прошлом выходе.\n"_866;
   t += "Настройки и открывавшиеся книги хранятся в файле KALIPSON.DAT рядом с программой,\n"_866;
-  t += "если её директорий принадлежит пользователю и другим закрыт для записи, иначе\n"_866;
-  t += "в $XDG_STATE_HOME/kalipson (по умолчанию ~/.local/state/kalipson). Рядом с ним\n"_866;
-  t += "файл KALIPSON.EXT хранит выбранное для каждой книги: кодировку (Ctrl-E)\n"_866;
+  t += "если её директорий принадлежит пользователю, другим закрыт для записи и программа\n"_866;
+  t += "не установлена (рядом нет ../share/kalipson) или рядом с ней уже есть KALIPSON.DAT;\n"_866;
+  t += "иначе в $XDG_STATE_HOME/kalipson (по умолчанию ~/.local/state/kalipson). Рядом\n"_866;
+  t += "с ним файл KALIPSON.EXT хранит выбранное для каждой книги: кодировку (Ctrl-E)\n"_866;
   t += "и перенос строк (Ctrl-W).\n"_866;
+  t += stateDir.empty() ? std::string("Сейчас своего директория для состояния нет: оно не сохранится.\n"_866)
+                        : std::string("Сейчас это "_866) + std::string(stateDir) + "\n";
   return t;
 }
 

@@ -20,8 +20,9 @@ enum class TInfoRequest { None, Help, Version };
 // --help or --version anywhere among the arguments (the first one wins):
 // the program prints the text and ends without opening the terminal.
 TInfoRequest FindInfoRequest(const std::vector<std::string>& args);
-std::string UsageText();    // CP866
-std::string VersionText();  // CP866
+// `stateDir` is the directory this run keeps its state in (empty: none).
+std::string UsageText(std::string_view stateDir);  // CP866
+std::string VersionText();                         // CP866
 
 // An argument as the system passes it (bytes in the terminal's character
 // set `charset`) in CP866. One that CP866 cannot hold whole but that names

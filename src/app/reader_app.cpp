@@ -11,6 +11,7 @@
 #include "app/menus_and_status.h"
 #include "app/options_dialog.h"
 #include "app/reader_palettes.h"
+#include "app/state_notes.h"
 #include "commands/program_commands.h"
 #include "library/book_lists.h"
 #include "platform/dialogs/history_buffer.h"
@@ -61,14 +62,15 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   Insert(HeapIndicator);
   if (DeskTop != nullptr) DeskTop->Select();
 
-  // Beside the program, or in the user's state directory when the
-  // program's directory cannot be written.
+  // Beside the program, or in the user's state directory when the program
+  // is installed or its directory is not the user's alone.
   std::string programDir = DirectoryOf(start.ProgramPath);
   if (programDir.empty()) programDir = sys::GetCurrentDir();
   // No directory of the user's own leaves the name empty: nothing is read
-  // or written, and the end says so.
-  if (std::string stateDir = sys::StateFileDirectory(programDir); !stateDir.empty())
-    StateFileName = WithBackslash(stateDir) + std::string(kStateFileName);
+  // or written, and both the start and the end say so.
+  StatePlace = sys::ChooseStateDirectory(programDir);
+  if (!StatePlace.Directory.empty())
+    StateFileName = WithBackslash(StatePlace.Directory) + std::string(kStateFileName);
   CurrentDir = WithBackslash(sys::GetCurrentDir());
   InstalledHelpFile = ::InstalledHelpFile(start.ProgramPath);
 
@@ -84,6 +86,9 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   Flush();
   ScanDirectory();
   InIdle = false;
+  // Before any reading begins, so that nobody reads for an hour to learn
+  // at the end that the place was lost.
+  if (StateFileName.empty()) MessageBox(StateNotKeptWarning(StatePlace), mfWarning | mfOKButton);
   OpenFirstBooks(*this, start.Arguments);
 }
 

@@ -17,6 +17,7 @@
 #include "library/bookmark.h"
 #include "library/directory_scan.h"
 #include "library/state_file.h"
+#include "platform/sys/program_path.h"
 #include "platform/views/application.h"
 
 class TClockIndicator;
@@ -71,6 +72,9 @@ class TReaderApp : public TApplication {
   void TakeSettings(const TStateSettings& settings);
 
   std::string StateFileName;
+  // Where the state was looked for, and why there is none when
+  // StateFileName is empty.
+  sys::TStateDirChoice StatePlace;
   std::string DescriptionMasks;
   std::string BookMasks;
   std::string CurrentDir;  // always ends in '/'

@@ -275,9 +275,10 @@ TEST(InfoRequest, HelpAndVersionWinWherever) {
                                            {{"--version", "--help"}, TInfoRequest::Version},
                                            {{"-help"}, TInfoRequest::None}})
     EXPECT_EQ(FindInfoRequest(c.Args), c.Expected) << testing::PrintToString(c.Args);
-  const std::string usage = UsageText();
-  for (std::string_view needed : {"/F"sv, "-h, --help"sv, "~/.local/state/kalipson"sv, "KALIPSON.EXT"sv})
-    EXPECT_NE(usage.find(needed), std::string::npos) << needed;
+  const std::string usage = UsageText("/home/ann/.local/state/kalipson");
+  for (std::string_view needed : {"/F"sv, "-h, --help"sv, "~/.local/state/kalipson"sv, "../share/kalipson"sv,
+                                  "KALIPSON.EXT"sv, "Сейчас это /home/ann/.local/state/kalipson\n"sv})
+    EXPECT_NE(usage.find(cp866::FromUtf8(needed)), std::string::npos) << needed;
 }
 
 TEST(AbsoluteDirectory, ResolvesAgainstTheBookDirectory) {

@@ -2,10 +2,12 @@
 // idle hook's enabling of commands, the library commands, and what the
 // user can break (a vanished book, a foreign state file, a directory that
 // is gone, a read error, short memory).
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,33 @@ TEST_F(ReaderAppTest, AFailedSaveIsKnownAndKeepsTheOldFile) {
   app.reset();
   EXPECT_FALSE(TReaderApp::StateSaved);
   EXPECT_EQ(ReadAll(StateFile()), before);
+}
+
+// With no directory of the user's own for the state, the start says that
+// this run keeps nothing, and why, before any reading begins.
+TEST_F(ReaderAppTest, AStateThatWillNotBeKeptIsSaidAtStart) {
+  Book("A.TXT", 5);
+  const char* oldXdg = std::getenv("XDG_STATE_HOME");
+  const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
+  dir.Write("file", "x");
+  ::setenv("XDG_STATE_HOME", dir.Of("file").c_str(), 1);  // no directory can be made under a file
+  ASSERT_EQ(::chmod(dir.Of("bin").c_str(), 0777), 0);     // nor kept beside the program
+  Script({{{kbEnter}}});
+  Start();
+  if (oldXdg != nullptr) {
+    ::setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_TRUE(SeenAt(0, "Внимание")) << Seen[0];
+  EXPECT_TRUE(SeenAt(0, "Настройки и места чтения в этот раз")) << Seen[0];
+  EXPECT_TRUE(SeenAt(0, "не будут сохранены: не удалось")) << Seen[0];
+  EXPECT_EQ(app->StateFileName, "");
+  OpenListed("A.TXT", 3);
+  app.reset();
+  EXPECT_FALSE(TReaderApp::StateSaved);
+  EXPECT_FALSE(FileExists(StateFile()));
 }
 
 TEST_F(ReaderAppTest, FirstRunDefaults) {

@@ -60,4 +60,9 @@ key Escape
 key M-x
 wait_exit
 [ "$status" = 0 ] || fail "exit status $status"
+# An installed program keeps its state with the user, not in bin/ on the PATH.
+[ -f "$work/state/kalipson/KALIPSON.DAT" ] || fail "no state in the user's state directory"
+[ ! -e "$prefix/bin/KALIPSON.DAT" ] || fail "the state landed beside the installed program"
+XDG_STATE_HOME="$work/state" LC_ALL=C.UTF-8 "$prefix/bin/kalipson" --help | grep -qF "$work/state/kalipson" ||
+  fail "--help does not name the state directory in use"
 echo "ok"

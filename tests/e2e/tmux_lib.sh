@@ -1,6 +1,7 @@
 # Helpers of the end-to-end tests, sourced by tests/e2e/*_e2e.sh. The reader
 # runs in a private tmux server on a copy of itself (its state file lives
-# beside the program) and of a library, both in a temporary directory. The
+# beside the program) and of a library, both in a temporary directory; the
+# user's state directory is $work/state, never the real one. The
 # pane runs a shell that records the reader's pid, the terminal modes before
 # and after it and its exit status, and then prints "EXITED <status>".
 
@@ -85,7 +86,7 @@ start() {
   rm -f "$work/pid" "$work/exit" "$work/stty.before" "$work/stty.after"
   local tries=0
   until t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/books' && stty -g > '$work/stty.before'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; stty -g > '$work/stty.after'; mv '$work/exit.tmp' '$work/exit'; echo \"EXITED \$(cat '$work/exit')\"; sleep 60" 2>/dev/null; do
+    "cd '$work/books' && stty -g > '$work/stty.before'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_STATE_HOME='$work/state' TERM=tmux-256color sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; stty -g > '$work/stty.after'; mv '$work/exit.tmp' '$work/exit'; echo \"EXITED \$(cat '$work/exit')\"; sleep 60" 2>/dev/null; do
     tries=$((tries + 1))
     [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
     sleep 0.2

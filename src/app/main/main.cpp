@@ -9,13 +9,16 @@
 
 #include "app/command_line.h"
 #include "app/reader_app.h"
+#include "app/state_notes.h"
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
 #include "platform/sys/console_text.h"
+#include "platform/sys/directory.h"
 #include "platform/sys/names.h"
 #include "platform/sys/program_path.h"
 #include "platform/text/cp866.h"
+#include "util/file_names.h"
 
 namespace {
 
@@ -54,9 +57,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(ArgumentText(argv[i], charset));
 
   switch (FindInfoRequest(args)) {
-    case TInfoRequest::Help:
-      sys::PrintOutput(UsageText());
+    case TInfoRequest::Help: {
+      // Named, not made: --help leaves no directory behind.
+      std::string programDir = DirectoryOf(sys::ProgramPath());
+      if (programDir.empty()) programDir = sys::GetCurrentDir();
+      sys::PrintOutput(UsageText(sys::ChooseStateDirectory(programDir, false).Directory));
       return 0;
+    }
     case TInfoRequest::Version:
       sys::PrintOutput(VersionText());
       return 0;
@@ -75,21 +82,20 @@ int main(int argc, char** argv) {
   }
   bool fatal = false;
   std::string stateFile;
+  sys::TStateDirChoice statePlace;
   {
     TReaderApp app(*terminal, {sys::ProgramPath(), std::move(args)});
     app.Run();
     fatal = app.FatalIoError;
     stateFile = app.StateFileName;
+    statePlace = app.StatePlace;
   }
   terminal->Shutdown();
   // Said once the screen is the shell's again, so that the user learns that
   // this run's books and settings were not kept; the path is the real one,
   // not the short names the program holds for what CP866 cannot show.
   if (!TReaderApp::StateSaved && stateFile.empty())
-    sys::PrintError(
-        russian
-            ? std::string("нет своей директории для файла состояния (задайте HOME или XDG_STATE_HOME)"_866)
-            : std::string("no directory of the user's own for the state file (set HOME or XDG_STATE_HOME)"));
+    sys::PrintError(NoStateDirectoryReason(statePlace, russian));
   else if (!TReaderApp::StateSaved)
     sys::PrintError(russian ? std::string("не удалось записать файл состояния "_866)
                             : std::string("could not write the state file "),

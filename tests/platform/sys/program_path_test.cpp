@@ -75,6 +75,40 @@ TEST_F(StateDirectoryRule, TheUsersStateDirectoryIsPrivate) {
   EXPECT_EQ(ModeOf(state.Of("kalipson")), 0700U);
 }
 
+// An installed program (bin/ beside share/kalipson, as cmake --install puts
+// them) keeps its state with the user even in a directory of the user's
+// own, such as ~/.local/bin; a state file already beside it is a portable
+// copy's and stays there.
+TEST_F(StateDirectoryRule, AnInstalledProgramKeepsItsStateWithTheUser) {
+  struct TCase {
+    const char* Name;
+    bool Share;
+    bool StateBeside;
+    bool Beside;
+  };
+  const TCase cases[] = {
+      {"a build or unpacked copy", false, false, true},
+      {"installed", true, false, false},
+      {"installed, used as a portable copy", true, true, true},
+      {"a portable copy", false, true, true},
+  };
+  const std::string bin = program.Of("bin");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(program.Of("share"));
+    std::filesystem::remove(program.Of("bin/KALIPSON.DAT"));
+    if (c.Share) std::filesystem::create_directories(program.Of("share/kalipson"));
+    if (c.StateBeside) program.Write("bin/KALIPSON.DAT", "x");
+    EXPECT_EQ(sys::StateFileDirectory(bin), c.Beside ? bin : state.Of("kalipson"));
+  }
+  // --help names the place without making it.
+  std::filesystem::remove_all(state.Of("kalipson"));
+  std::filesystem::remove(program.Of("bin/KALIPSON.DAT"));
+  std::filesystem::create_directories(program.Of("share/kalipson"));
+  EXPECT_EQ(sys::ChooseStateDirectory(bin, false).Directory, state.Of("kalipson"));
+  EXPECT_FALSE(std::filesystem::exists(state.Of("kalipson")));
+}
+
 // With no private directory to be had the answer is none, never a shared
 // program directory that another user could read and fill.
 TEST_F(StateDirectoryRule, NoSharedDirectoryWhenTheUsersOwnCannotBeMade) {
@@ -82,7 +116,10 @@ TEST_F(StateDirectoryRule, NoSharedDirectoryWhenTheUsersOwnCannotBeMade) {
   ::setenv("XDG_STATE_HOME", state.Of("file").c_str(), 1);  // a file: no directory can be made under it
   const std::string bin = program.Of("bin");
   ASSERT_EQ(::chmod(bin.c_str(), 01777), 0);
-  EXPECT_EQ(sys::StateFileDirectory(bin), "");
+  const sys::TStateDirChoice none = sys::ChooseStateDirectory(bin);
+  EXPECT_EQ(none.Directory, "");
+  EXPECT_EQ(none.Problem, sys::TStateDirProblem::CannotMake) << "the start says why";
+  EXPECT_EQ(none.Tried, state.Of("file/kalipson"));
   ASSERT_EQ(::chmod(bin.c_str(), 0700), 0);
   EXPECT_EQ(sys::StateFileDirectory(bin), bin) << "a private program directory still holds it";
 }

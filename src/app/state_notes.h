@@ -1,0 +1,14 @@
+// What the user is told about the state file: why a run keeps no state, in
+// the warning at start and in the line at exit.
+#pragma once
+
+#include <string>
+
+#include "platform/sys/program_path.h"
+
+// Why no state directory could be had (CP866), Russian or English.
+std::string NoStateDirectoryReason(const sys::TStateDirChoice& choice, bool russian);
+
+// The warning box's text at start: this run's settings and positions will
+// not be kept, and why.
+std::string StateNotKeptWarning(const sys::TStateDirChoice& choice);
