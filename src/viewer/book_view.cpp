@@ -49,14 +49,16 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
     // The encoding a user chose for this book in an earlier run.
     if (auto chosen = BookExtras.Get(Directory(), FileName(), kEncodingKey))
       encoding_ = enc::EncodingFromName(*chosen).value_or(encoding_);
-    // The lines of a DOS book were cut for a screen that does not wrap;
-    // those of any other book were written for one that does.
-    wrap_ = encoding_ != enc::TEncoding::Cp866 || Pager.UnixText();
+    wrap_ = WrapsByDefault();
     if (auto chosen = BookExtras.Get(Directory(), FileName(), kWrapKey)) wrap_ = *chosen == "on";
     ApplyLineLimit();
     UpdateLimit();
   }
 }
+
+// The lines of a DOS book were cut for a screen that does not wrap; those
+// of any other book were written for one that does.
+bool TBookView::WrapsByDefault() const { return encoding_ != enc::TEncoding::Cp866 || Pager.UnixText(); }
 
 TLineForm TBookView::LineForm() const {
   TLineForm form;
@@ -100,6 +102,9 @@ void TBookView::CycleEncoding() {
       at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin() + 1) % order.size();
   SetEncoding(order[next]);
   BookExtras.Set(Directory(), FileName(), kEncodingKey, enc::EncodingName(encoding_));
+  // Until the user chooses a wrap mode, it follows the encoding: a DOS book
+  // taken for another code page and set back to CP866 stops wrapping.
+  if (!BookExtras.Get(Directory(), FileName(), kWrapKey)) SetWrap(WrapsByDefault());
 }
 
 TBookView::~TBookView() {

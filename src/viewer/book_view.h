@@ -149,6 +149,8 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void PushFoundHistory(std::int32_t line);
 
   void ApplyLineLimit();
+  // The wrap mode of a book whose user never chose one.
+  bool WrapsByDefault() const;
   void UpdateLimit();
   void DrawWrapped();
   void SetPos(TRowPos pos);

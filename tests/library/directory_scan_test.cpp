@@ -16,6 +16,7 @@
 #include "platform/text/cp866.h"
 #include "platform/views/work_poll.h"
 #include "support/unprivileged.h"
+#include "viewer/iconv_text.h"
 
 namespace {
 
@@ -211,16 +212,24 @@ TEST_F(Scan, TextOfTheBook) {
   }
 }
 
+// The books are long enough for their code page to be told (a line or two
+// of a code page stays CP866).
+constexpr std::string_view kSentence =
+    "В начале июля, в чрезвычайно жаркое время, под вечер, один молодой человек вышел из своей каморки.";
+
 TEST_F(Scan, TextOfABookInAnotherEncodingIsShownInCp866) {
   const std::string title = std::string("Война и мир"_866) + kSep + std::string("Том первый"_866) + kSep;
+  const std::string text = "Война и мир\nТом первый\n" + std::string(kSentence) + "\n";
+  const std::string described = (title + cp866::FromUtf8(kSentence)).substr(0, 80);
   struct {
     std::string text;
     std::string description;
   } cases[] = {
-      {"\xEF\xBB\xBFВойна и мир\nТом первый\n", title},
-      {"Война и мир\r\n\r\nТом первый\r\n", title},
-      {"\xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0\n\xD2\xEE\xEC \xEF\xE5\xF0\xE2\xFB\xE9\n", title},
-      {"\xF7\xCF\xCA\xCE\xC1 \xC9 \xCD\xC9\xD2\n\xF4\xCF\xCD \xD0\xC5\xD2\xD7\xD9\xCA\n", title},
+      {"\xEF\xBB\xBF" + text, described},
+      {Iconv(text, "CP866"), described},
+      {Iconv(text, "CP1251"), described},
+      {Iconv(text, "KOI8-R"), described},
+      {Iconv("Война и мир\r\n\r\nТом первый\r\n" + std::string(kSentence) + "\r\n", "CP1251"), described},
       // A no-break space shows as a blank and is trimmed like one.
       {"\u00A0\u00A0«Глава»\u00A0\n", std::string("\"Глава\""_866) + kSep},
       {std::string(100, 'x') + "я", std::string(80, 'x')},
@@ -235,17 +244,17 @@ TEST_F(Scan, TextOfABookInAnotherEncodingIsShownInCp866) {
 
 TEST_F(Scan, TheEncodingChosenForABookDescribesIt) {
   // "Война" in CP1251 reads as other letters in KOI8-R.
-  Put("BOOK.TXT", "\xC2\xEE\xE9\xED\xE0\r\n");
+  Put("BOOK.TXT", Iconv("Война\r\n" + std::string(kSentence) + "\r\n", "CP1251"));
   settings.DescriptionMasks = "";
   BookExtras.Clear();
-  EXPECT_EQ(Run()["BOOK.TXT"], std::string("Война"_866) + kSep);
+  EXPECT_TRUE(Run()["BOOK.TXT"].starts_with(std::string("Война"_866) + kSep));
   BookExtras.Set(settings.CurrentDir, "BOOK.TXT", "encoding", "KOI8-R");
   FileList.FreeAll();
-  EXPECT_EQ(Run()["BOOK.TXT"], std::string("бНИМЮ"_866) + kSep);
+  EXPECT_TRUE(Run()["BOOK.TXT"].starts_with(std::string("бНИМЮ"_866) + kSep));
   // A value this version does not know leaves the encoding found.
   BookExtras.Set(settings.CurrentDir, "BOOK.TXT", "encoding", "EBCDIC");
   FileList.FreeAll();
-  EXPECT_EQ(Run()["BOOK.TXT"], std::string("Война"_866) + kSep);
+  EXPECT_TRUE(Run()["BOOK.TXT"].starts_with(std::string("Война"_866) + kSep));
   BookExtras.Clear();
 }
 

@@ -122,7 +122,8 @@ TEST_F(BookEncodingsTest, CtrlECyclesTheEncodingAndKeepsTheTopLine) {
   TBookWindow* w = Open("C.TXT", book, 40);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
-  w->View->SetWrap(false);
+  Key(w, kbCtrlW);  // unwrapped, as the user chose
+  ASSERT_FALSE(w->View->Wrapped());
   const TEncoding cycle[] = {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8,
                              TEncoding::Cp866};
   for (TEncoding e : cycle) {
@@ -140,6 +141,48 @@ TEST_F(BookEncodingsTest, CtrlECyclesTheEncodingAndKeepsTheTopLine) {
   Key(w, kbCtrlE);
   EXPECT_EQ(w->View->Encoding(), TEncoding::Utf8);
   EXPECT_EQ(ViewRow(0), "строка 40");
+}
+
+// A DOS book taken for another code page wraps; set back to CP866 with
+// Ctrl-E it stops, unless the user chose a wrap mode for it. A Unix text
+// wraps in every encoding.
+TEST_F(BookEncodingsTest, BackToCp866ABookWithCrBreaksStopsWrapping) {
+  const std::string sentence =
+      "В начале июля, в чрезвычайно жаркое время, под вечер, один молодой человек вышел из своей каморки.";
+  const struct {
+    const char* name;
+    const char* brk;
+    bool chosen;          // Ctrl-W pressed twice before: wrapping on, chosen
+    bool wrappedAsCp866;  // after Ctrl-E to CP866
+  } cases[] = {
+      {"CR LF", "\r\n", false, false},
+      {"CR", "\r", false, false},
+      {"CR LF, wrap chosen", "\r\n", true, true},
+      {"LF", "\n", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BookExtras.Clear();
+    std::string book;
+    for (int i = 0; i < 6; ++i) book += sentence + c.brk;
+    TBookWindow* w = Open("W.TXT", Iconv(book, "CP1251"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->View->Encoding(), TEncoding::Cp1251);
+    EXPECT_TRUE(w->View->Wrapped());
+    if (c.chosen) {
+      Key(w, kbCtrlW);
+      Key(w, kbCtrlW);
+    }
+    Key(w, kbCtrlE);
+    ASSERT_EQ(w->View->Encoding(), TEncoding::Cp866);
+    EXPECT_EQ(w->View->Wrapped(), c.wrappedAsCp866);
+    Key(w, kbCtrlE);
+    Key(w, kbCtrlE);
+    ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
+    EXPECT_TRUE(w->View->Wrapped()) << "another code page wraps again";
+    app.DeskTop->Destroy(w);
+  }
+  BookExtras.Clear();
 }
 
 TEST_F(BookEncodingsTest, TheChosenEncodingIsRememberedForTheBook) {

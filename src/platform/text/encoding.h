@@ -17,9 +17,14 @@ enum class TEncoding : std::uint8_t { Cp866 = 0, Cp1251, Koi8R, Utf8 };
 
 // The encoding of a book from its first bytes (at most 64 KB are looked at).
 // A UTF-8 byte-order mark, or valid UTF-8 with multi-byte characters, is
-// UTF-8; otherwise Russian letter frequencies choose among the code pages,
-// and CP866 wins unless another one is clearly better. The head is weighed
-// in pieces of 8 KB; once a choice leads by far, the rest is not looked at.
+// UTF-8 (a short text needs two letters or typographic characters of it);
+// otherwise Russian letter frequencies choose among the code pages, and
+// CP866 wins unless another one is clearly better. A text of a few dozen
+// letters stays CP866, and so does a head with CR breaks unless the other
+// code page leads by far more than a short text can; box drawing of every
+// style counts for CP866. The head is weighed in pieces of 8 KB, each byte
+// once for all code pages; once a choice leads by far, the rest is not
+// looked at.
 TEncoding DetectEncoding(std::string_view head);
 
 // "CP866", "CP1251", "KOI8-R", "UTF-8".

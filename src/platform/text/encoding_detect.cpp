@@ -18,7 +18,41 @@ namespace {
 
 constexpr std::size_t kHeadLimit = 64 * 1024;
 
-enum class TKind : std::uint8_t { Letter, Blank, Punctuation, Line, Graphic, Other };
+enum class TKind : std::uint8_t { Letter, Blank, Punctuation, Line, Box, Block, Graphic, Other };
+
+// The arms of a box-drawing character that meet its neighbours in a row:
+// 0 none, 1 single, 2 double. Side by side, the right arm of one and the
+// left arm of the next are the same in every frame.
+struct TArms {
+  std::uint8_t Left = 0;
+  std::uint8_t Right = 0;
+  bool Any = false;
+};
+
+// The box-drawing characters of the code pages with their arms, as the
+// digits up, down, left, right: 0 none, 1 single, 2 double.
+struct TBoxArms {
+  char32_t Code;
+  std::uint16_t Arms;
+};
+constexpr TBoxArms kBoxArms[] = {
+    {0x2500, 0x0011}, {0x2502, 0x1100}, {0x250C, 0x0101}, {0x2510, 0x0110}, {0x2514, 0x1001},
+    {0x2518, 0x1010}, {0x251C, 0x1101}, {0x2524, 0x1110}, {0x252C, 0x0111}, {0x2534, 0x1011},
+    {0x253C, 0x1111}, {0x2550, 0x0022}, {0x2551, 0x2200}, {0x2552, 0x0102}, {0x2553, 0x0201},
+    {0x2554, 0x0202}, {0x2555, 0x0120}, {0x2556, 0x0210}, {0x2557, 0x0220}, {0x2558, 0x1002},
+    {0x2559, 0x2001}, {0x255A, 0x2002}, {0x255B, 0x1020}, {0x255C, 0x2010}, {0x255D, 0x2020},
+    {0x255E, 0x1102}, {0x255F, 0x2201}, {0x2560, 0x2202}, {0x2561, 0x1120}, {0x2562, 0x2210},
+    {0x2563, 0x2220}, {0x2564, 0x0122}, {0x2565, 0x0211}, {0x2566, 0x0222}, {0x2567, 0x1022},
+    {0x2568, 0x2011}, {0x2569, 0x2022}, {0x256A, 0x1122}, {0x256B, 0x2211}, {0x256C, 0x2222},
+};
+
+TArms ArmsOf(char32_t c) {
+  for (const TBoxArms& box : kBoxArms)
+    if (box.Code == c)
+      return {static_cast<std::uint8_t>((box.Arms >> 4) & 0xF), static_cast<std::uint8_t>(box.Arms & 0xF),
+              true};
+  return {};
+}
 
 struct TByteClass {
   TKind Kind = TKind::Other;
@@ -44,13 +78,13 @@ TByteClass ClassOf(char32_t c) {
     k.Kind = TKind::Letter;
     k.Letter = 32;
     k.Upper = c == 0x401;
-  } else if (c >= 0x2550 && c <= 0x256B && c != 0x2554 && c != 0x2557 && c != 0x255A && c != 0x255D &&
-             c != 0x2560 && c != 0x2563 && c != 0x2566 && c != 0x2569 && c != 0x2550 && c != 0x2551) {
-    // Frames mixing single and double lines are rare even in DOS texts.
-    k.Kind = TKind::Other;
   } else if (c == 0x2500 || c == 0x2502 || c == 0x2550 || c == 0x2551) {
     k.Kind = TKind::Line;
-  } else if (c >= 0x2500 && c <= 0x25FF) {
+  } else if (c > 0x2500 && c <= 0x257F) {
+    k.Kind = TKind::Box;
+  } else if (c >= 0x2580 && c <= 0x259F) {
+    k.Kind = TKind::Block;
+  } else if (c >= 0x25A0 && c <= 0x25FF) {
     k.Kind = TKind::Graphic;
   } else if (c == 0x00A0) {
     k.Kind = TKind::Blank;
@@ -63,6 +97,12 @@ TByteClass ClassOf(char32_t c) {
 constexpr int kWordEnd = kLetterPairSymbols - 1;
 constexpr std::uint8_t kNoLetter = 255;
 
+// The code pages weighed, in the order of the scores.
+constexpr std::size_t kPages = 3;
+constexpr std::size_t kDos = 0;
+constexpr std::size_t kWindows = 1;
+constexpr std::size_t kKoi8 = 2;
+
 // How likely each high byte of one code page is in Russian text: letters by
 // the letter before them, anything else by its kind.
 struct TModel {
@@ -70,34 +110,44 @@ struct TModel {
   std::array<std::uint8_t, 128> Letter{};  // kNoLetter for a byte that is no letter
   std::array<bool, 128> Upper{};
   std::array<bool, 128> Drawing{};
+  std::array<TArms, 128> Arms{};
 
   TModel(const std::array<char32_t, 128>& high, bool dos) {
+    auto log = [](double p) { return static_cast<float>(std::log(p)); };
     for (std::size_t i = 0; i < 128; ++i) {
       const TByteClass k = ClassOf(high[i]);
       Letter[i] = k.Kind == TKind::Letter ? k.Letter : kNoLetter;
       Upper[i] = k.Upper;
-      Drawing[i] = k.Kind == TKind::Line || k.Kind == TKind::Graphic;
+      Drawing[i] = k.Kind == TKind::Line || k.Kind == TKind::Box || k.Kind == TKind::Block;
+      Arms[i] = ArmsOf(high[i]);
       switch (k.Kind) {
         case TKind::Letter:
-          Cost[i] = static_cast<float>(std::log(k.Upper ? 0.25 : 0.75));
+          Cost[i] = log(k.Upper ? 0.25 : 0.75);
           break;
         // DOS texts indent with no-break spaces; others seldom have them.
         case TKind::Blank:
-          Cost[i] = static_cast<float>(std::log(dos ? 0.05 : 0.005));
+          Cost[i] = log(dos ? 0.05 : 0.005);
           break;
         case TKind::Punctuation:
-          Cost[i] = static_cast<float>(std::log(0.01 / 8));
+          Cost[i] = log(0.01 / 8);
           break;
-        // DOS texts draw tables and frames: box drawing costs about what a
-        // capital letter does.
+        // DOS texts draw tables and frames in every style the code page has
+        // (single, double and mixed lines, shades and blocks): box drawing
+        // is as usual there as a capital letter. Elsewhere it is rare.
         case TKind::Line:
-          Cost[i] = static_cast<float>(std::log(0.03));
+          Cost[i] = log(dos ? 0.15 : 0.003);
+          break;
+        case TKind::Box:
+          Cost[i] = log(dos ? 0.08 : 0.002);
+          break;
+        case TKind::Block:
+          Cost[i] = log(dos ? 0.05 : 0.002);
           break;
         case TKind::Graphic:
-          Cost[i] = static_cast<float>(std::log(0.01));
+          Cost[i] = log(0.01);
           break;
         case TKind::Other:
-          Cost[i] = static_cast<float>(high[i] == 0 ? std::log(1e-6) : std::log(0.001 / 50));
+          Cost[i] = high[i] == 0 ? log(1e-6) : log(0.001 / 50);
           break;
       }
     }
@@ -105,9 +155,8 @@ struct TModel {
 };
 
 struct TModels {
-  TModel Cp866{cp866::kHigh, true};
-  TModel Cp1251{kCp1251High, false};
-  TModel Koi8R{kKoi8RHigh, false};
+  std::array<TModel, kPages> Page{TModel{cp866::kHigh, true}, TModel{kCp1251High, false},
+                                  TModel{kKoi8RHigh, false}};
 };
 
 const TModels& Models() {
@@ -131,8 +180,10 @@ const TPairs& Pairs() {
 
 // A capital right after a lower-case letter is rare in any text.
 constexpr float kCaseFlipCost = -2.3F;
-// So is box drawing glued to a word or its punctuation.
+// So is box drawing glued to a word or its punctuation,
 constexpr float kGluedDrawingCost = -2.3F;
+// and two box-drawing characters side by side whose arms do not meet.
+constexpr float kBrokenFrameCost = -8.0F;
 
 bool WordByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -151,30 +202,42 @@ std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
   return i;
 }
 
-// Log-likelihood of the high bytes of a head read in one code page, fed in
+// Log-likelihood of the high bytes of a head read in each code page, fed in
 // pieces.
 struct TScore {
   float Score = 0;
-  std::size_t Counted = 0;
+  std::size_t Letters = 0;
   int Prev = kWordEnd;
   bool PrevLower = false;
 };
 
-// Adds head[from, to) to `s`; the bytes around the piece are looked at too.
-void Feed(const TModel& m, std::string_view head, std::size_t from, std::size_t to, TScore& s) {
+struct TScores {
+  std::array<TScore, kPages> Page{};
+  std::size_t Counted = 0;  // high bytes weighed (a run of one byte counts once)
+};
+
+// Whether byte q, beside box drawing, is a letter of model m or a letter
+// or punctuation of ASCII.
+bool Glued(const TModel& m, unsigned q) {
+  return q >= 128 ? m.Letter[q - 128] != kNoLetter : WordByte(static_cast<unsigned char>(q));
+}
+
+// Adds head[from, to) to `s`: each byte is looked at once, for every code
+// page; the bytes around the piece are looked at too.
+void Feed(std::string_view head, std::size_t from, std::size_t to, TScores& s) {
   const auto& pairs = Pairs().Log;
+  const auto& models = Models().Page;
   const auto* p = reinterpret_cast<const unsigned char*>(head.data());
   const std::size_t n = head.size();
-  float score = s.Score;
-  int prev = s.Prev;
-  bool prevLower = s.PrevLower;
   std::size_t i = from;
   while (i < to) {
     const unsigned b = p[i];
     if (b < 128) {
-      if (prev != kWordEnd) score += pairs[prev][kWordEnd];
-      prev = kWordEnd;
-      prevLower = false;
+      for (TScore& t : s.Page) {
+        if (t.Prev != kWordEnd) t.Score += pairs[t.Prev][kWordEnd];
+        t.Prev = kWordEnd;
+        t.PrevLower = false;
+      }
       i = SkipAscii(p, i + 1, to);
       continue;
     }
@@ -184,28 +247,36 @@ void Feed(const TModel& m, std::string_view head, std::size_t from, std::size_t 
       continue;
     }
     const std::size_t h = b - 128;
+    const unsigned before = i > 0 ? p[i - 1] : ' ';
+    const unsigned after = i + 1 < n ? p[i + 1] : ' ';
     ++s.Counted;
-    const int letter = m.Letter[h];
-    if (letter == kNoLetter) {
-      if (prev != kWordEnd) score += pairs[prev][kWordEnd];
-      prev = kWordEnd;
-      prevLower = false;
-      score += m.Cost[h];
-      if (m.Drawing[h]) {
-        if (i > 0 && WordByte(p[i - 1])) score += kGluedDrawingCost;
-        if (i + 1 < n && WordByte(p[i + 1])) score += kGluedDrawingCost;
+    for (std::size_t k = 0; k < kPages; ++k) {
+      const TModel& m = models[k];
+      TScore& t = s.Page[k];
+      const int letter = m.Letter[h];
+      if (letter == kNoLetter) {
+        if (t.Prev != kWordEnd) t.Score += pairs[t.Prev][kWordEnd];
+        t.Prev = kWordEnd;
+        t.PrevLower = false;
+        t.Score += m.Cost[h];
+        if (m.Drawing[h]) {
+          if (Glued(m, before)) t.Score += kGluedDrawingCost;
+          if (Glued(m, after)) t.Score += kGluedDrawingCost;
+          if (before >= 128 && before != b) {
+            const TArms& left = m.Arms[before - 128];
+            if (left.Any && m.Arms[h].Any && left.Right != m.Arms[h].Left) t.Score += kBrokenFrameCost;
+          }
+        }
+      } else {
+        ++t.Letters;
+        t.Score += pairs[t.Prev][letter] + m.Cost[h];
+        if (m.Upper[h] && t.PrevLower) t.Score += kCaseFlipCost;
+        t.Prev = letter;
+        t.PrevLower = !m.Upper[h];
       }
-    } else {
-      score += pairs[prev][letter] + m.Cost[h];
-      if (m.Upper[h] && prevLower) score += kCaseFlipCost;
-      prev = letter;
-      prevLower = !m.Upper[h];
     }
     ++i;
   }
-  s.Score = score;
-  s.Prev = prev;
-  s.PrevLower = prevLower;
 }
 
 // The choice among the code pages after what was fed so far, and how far
@@ -215,15 +286,28 @@ struct TChoice {
   double Lead = 0;
 };
 
-TChoice Choose(const TScore& cp866, const TScore& cp1251, const TScore& koi8) {
+// Fewer letters than this in the other code page are a line or two: no
+// text that short is taken for anything but the reader's own code page,
+// and a DOS book needs a few more.
+constexpr std::size_t kFewLetters = 40;
+constexpr std::size_t kFewLettersDos = 60;
+
+TChoice Choose(const TScores& s, bool dosBreaks) {
+  const TScore& dos = s.Page[kDos];
+  const TScore& cp1251 = s.Page[kWindows];
+  const TScore& koi8 = s.Page[kKoi8];
   const bool windows = cp1251.Score >= koi8.Score;
-  const double other = windows ? cp1251.Score : koi8.Score;
+  const TScore& other = windows ? cp1251 : koi8;
   // CP866 is the reader's own code page: another one must be clearly better,
   // on every byte weighed and on the whole. A word or two in another code
-  // page may thus stay CP866; Ctrl-E is there for them.
-  const double margin = 0.5 * static_cast<double>(cp866.Counted) + 8.0;
-  const double overCp866 = other - cp866.Score - margin;
-  if (overCp866 <= 0) return {TEncoding::Cp866, -overCp866};
+  // page may thus stay CP866; Ctrl-E is there for them. A book with CR
+  // breaks is a DOS book unless the evidence is overwhelming: many letters
+  // and a lead that no short text can give.
+  const auto counted = static_cast<double>(s.Counted);
+  const double margin = dosBreaks ? 1.0 * counted + 60.0 : 0.5 * counted + 8.0;
+  const double overCp866 = other.Score - dos.Score - margin;
+  if (overCp866 <= 0 || other.Letters < (dosBreaks ? kFewLettersDos : kFewLetters))
+    return {TEncoding::Cp866, -overCp866};
   return {windows ? TEncoding::Cp1251 : TEncoding::Koi8R,
           std::min(overCp866, std::abs(static_cast<double>(cp1251.Score - koi8.Score)))};
 }
@@ -235,6 +319,7 @@ bool LooksUtf8(std::string_view head) {
   std::size_t plausible = 0;
   std::size_t strange = 0;
   std::size_t broken = 0;
+  std::size_t telling = 0;
   for (std::size_t i = 0; i < head.size();) {
     if (p[i] < 0x80) {
       ++i;
@@ -253,12 +338,18 @@ bool LooksUtf8(std::string_view head) {
     const bool usual = c < 0x0530 || (c >= 0x2000 && c < 0x2070) || (c >= 0x2100 && c < 0x2300) ||
                        (c >= 0x2500 && c < 0x2700) || c == 0xFEFF;
     (usual ? plausible : strange) += 1;
+    // What a short UTF-8 text is made of: Russian and Western letters, or
+    // characters of three bytes (dashes, quotes), which CP866 texts cannot
+    // spell. A frame corner such as ─┐ is a Latin letter of two bytes.
+    const bool letter = (c >= 0x0400 && c < 0x0460) || (c >= 0x00C0 && c <= 0x00FF && c != 0xD7 && c != 0xF7);
+    if (letter || (usual && step.Length >= 3)) ++telling;
   }
   const std::size_t valid = plausible + strange;
   if (valid == 0 || broken * 50 > valid) return false;
+  if (valid >= 16) return true;
   // A short CP866 text can be valid UTF-8 by chance, but then it spells
-  // characters from far-away scripts.
-  return strange == 0 || valid >= 16;
+  // characters from far-away scripts or odd letters.
+  return strange == 0 && telling >= 2;
 }
 
 }  // namespace
@@ -272,20 +363,17 @@ TEncoding DetectEncoding(std::string_view head) {
   // describing thousands of books would wait for the whole head of each.
   constexpr std::size_t kPiece = 8 * 1024;
   constexpr double kClearLead = 500;
-  const TModels& models = Models();
-  TScore cp866;
-  TScore cp1251;
-  TScore koi8;
+  // CR breaks anywhere in the head make it a DOS book.
+  const bool dosBreaks = head.find('\r') != std::string_view::npos;
+  TScores scores;
   TChoice choice;
   for (std::size_t from = 0; from < head.size(); from += kPiece) {
     const std::size_t to = std::min(head.size(), from + kPiece);
-    Feed(models.Cp866, head, from, to, cp866);
-    Feed(models.Cp1251, head, from, to, cp1251);
-    Feed(models.Koi8R, head, from, to, koi8);
-    choice = Choose(cp866, cp1251, koi8);
+    Feed(head, from, to, scores);
+    choice = Choose(scores, dosBreaks);
     if (choice.Lead > kClearLead) break;
   }
-  return cp866.Counted == 0 ? TEncoding::Cp866 : choice.Encoding;
+  return scores.Counted == 0 ? TEncoding::Cp866 : choice.Encoding;
 }
 
 }  // namespace enc
