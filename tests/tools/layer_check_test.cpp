@@ -99,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"src/formats/book.h", "#include \"commands/ids.h\"\n#include \"library/list.h\"\n"},
                     {"src/commands/ids.h", "#include \"formats/book.h\"\n"}},
                    {"src/commands/ids.h:1", "src/formats/book.h:2"}},
+        TLayerCase{
+            "XmlAndZipLibrariesOnlyInFormats",
+            {{"src/formats/xml_reader.cpp", "#include <expat.h>\n#include <string>\n"},
+             {"src/formats/zip_archive.cpp", "#include <zip.h>\n#include <unistd.h>\n"},
+             {"src/library/scan.cpp", "#include \"formats/read_book.h\"\n#include <zip.h>\n"},
+             {"src/platform/sys/file.cpp", "#include <expat.h>\n"}},
+            {"src/formats/zip_archive.cpp:2", "src/library/scan.cpp:2", "src/platform/sys/file.cpp:1"}},
         TLayerCase{"UnknownDirectoryAndStrayFile",
                    {{"src/library/list.cpp", "#include \"nowhere/x.h\"\n"}, {"src/stray.cpp", ""}},
                    {"src/library/list.cpp:1", "src/stray.cpp:0"}}),

@@ -32,7 +32,17 @@ const std::vector<std::string>& SystemModules() {
   return modules;
 }
 
+const std::vector<std::string>& FormatLibraryHeaders() {
+  static const std::vector<std::string> headers = {"expat.h", "expat_external.h", "zip.h", "zipconf.h"};
+  return headers;
+}
+
 namespace {
+
+bool IsFormatLibraryHeader(const std::string& header) {
+  const auto& headers = FormatLibraryHeaders();
+  return std::find(headers.begin(), headers.end(), header) != headers.end();
+}
 
 // The position in ModuleOrder of the module that holds a path relative to
 // src/ ("platform/sys/file.h"); the longest matching directory wins.
@@ -89,7 +99,12 @@ void CheckFile(const fs::path& src, const fs::path& file, std::vector<TLayerFaul
     } else if (std::regex_search(text, match, angled)) {
       const std::string included = match[1];
       // C++ standard headers have no extension; C, POSIX and curses ones do.
-      if (included.find('.') != std::string::npos && !IsSystemModule(*own)) {
+      // The XML and zip libraries belong to formats alone.
+      if (IsFormatLibraryHeader(included)) {
+        if (ModuleOrder()[*own] != "formats") {
+          faults.push_back({shown, line, "includes <" + included + ">, which only formats may"});
+        }
+      } else if (included.find('.') != std::string::npos && !IsSystemModule(*own)) {
         faults.push_back({shown, line,
                           "includes the system header <" + included + ">, which only " +
                               "platform/sys and platform/screen may"});

@@ -13,6 +13,8 @@ const std::vector<std::string>& ModuleOrder();
 
 // Only these modules may include system or curses headers.
 const std::vector<std::string>& SystemModules();
+// Headers of the XML and zip libraries, which only formats includes.
+const std::vector<std::string>& FormatLibraryHeaders();
 
 struct TLayerFault {
   std::string File;  // e.g. "src/library/x.cpp"
