@@ -128,10 +128,13 @@ void RememberBook(std::string_view file_name, std::string_view directory, std::s
   RecentBooks.AtInsert(0, std::make_unique<TBookRecord>(file_name, directory, description, top_line,
                                                         std::move(bookmarks), real));
   NoteRemembered(*RecentBooks.At(0));
-  // A limit below 1 comes only from a damaged state file; the book just
-  // closed, with its bookmarks, is kept all the same.
-  const int limit = RecentLimit < 1 ? 1 : RecentLimit;
-  while (RecentBooks.Count() > limit) RecentBooks.AtFree(RecentBooks.Count() - 1);
+  // A limit below 1 (only a damaged state file gives one) empties the list,
+  // the book just closed with it. A record cut here is forgotten: a save
+  // must not bring it back from the disk.
+  while (!RecentBooks.Empty() && RecentBooks.Count() > RecentLimit) {
+    NoteForgotten(*RecentBooks.At(RecentBooks.Count() - 1));
+    RecentBooks.AtFree(RecentBooks.Count() - 1);
+  }
   LinkBooks();
   LinkEntries();
 }

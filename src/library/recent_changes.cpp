@@ -20,6 +20,9 @@ TBookKey KeyOf(const TBookRecord& record) {
 struct TRecentChanges {
   std::set<TBookKey> Remembered;
   std::set<TBookKey> Forgotten;
+  // RecentLimit when the last book was remembered: the list was cut to it
+  // then, and a limit changed since shortens nothing before the next one.
+  int LimitAtLastRemember = 0;
 };
 
 TRecentChanges& Changes() {
@@ -29,7 +32,10 @@ TRecentChanges& Changes() {
 
 }  // namespace
 
-void NoteRemembered(const TBookRecord& record) { Changes().Remembered.insert(KeyOf(record)); }
+void NoteRemembered(const TBookRecord& record) {
+  Changes().Remembered.insert(KeyOf(record));
+  Changes().LimitAtLastRemember = RecentLimit;
+}
 
 void NoteForgotten(const TBookRecord& record) { Changes().Forgotten.insert(KeyOf(record)); }
 
@@ -54,9 +60,7 @@ TBookList MergeRecentBooks(TBookList onDisk) {
     if (changes.Remembered.count(key) != 0 || changes.Forgotten.count(key) != 0) continue;
     if (taken.insert(key).second) merged.AtInsert(merged.Count(), onDisk.AtRemove(i--));
   }
-  if (!changes.Remembered.empty()) {
-    const int limit = RecentLimit < 1 ? 1 : RecentLimit;
-    while (merged.Count() > limit) merged.AtFree(merged.Count() - 1);
-  }
+  if (!changes.Remembered.empty())
+    while (!merged.Empty() && merged.Count() > changes.LimitAtLastRemember) merged.AtFree(merged.Count() - 1);
   return merged;
 }

@@ -20,7 +20,7 @@ bool AnyRecentChanges();
 // The list a save writes when `onDisk` is what the state file holds now:
 // this run's remembered books first, in RecentBooks' order (they were closed
 // last), then every book of `onDisk` this run neither remembered nor forgot,
-// in its order; cut to RecentLimit when this run remembered a book, as
-// closing one cuts the list. The remembered records are moved out of
-// RecentBooks, the others out of `onDisk`.
+// in its order; cut to the RecentLimit of the last book this run remembered,
+// as closing it cut the list (a limit changed since waits for the next). The remembered records are moved out
+// of RecentBooks, the others out of `onDisk`.
 TBookList MergeRecentBooks(TBookList onDisk);

@@ -189,10 +189,16 @@ TEST_F(BookListsTest, RememberBookPutsTheClosedBookFirstAndKeepsTheLimit) {
   Close("H");
   EXPECT_EQ(RecentNames(), (std::vector<std::string>{"H", "G"}));
 
-  // A limit below 1 (only a damaged state file gives one) keeps the book just closed.
-  RecentLimit = 0;
-  Close("I");
-  EXPECT_EQ(RecentNames(), (std::vector<std::string>{"I"}));
+  // A limit below 1 (only a damaged state file gives one) keeps nothing,
+  // not even the book just closed; a negative one ends at the empty list.
+  for (const std::int16_t limit : {0, -1, -32768}) {
+    RecentLimit = 10;
+    Close("I");
+    Close("J");
+    RecentLimit = limit;
+    Close("K");
+    EXPECT_EQ(RecentNames(), std::vector<std::string>{}) << limit;
+  }
 }
 
 TEST_F(BookListsTest, AWindowKeepsItsBookmarksWhenTheRecordGoes) {

@@ -33,8 +33,10 @@ struct TLeft {
 };
 
 TLeft LeftIn(const std::string& realName) {
-  std::map<std::string, TLeft> left{{k243, {5, "KOI8-R"}}, {k687, {90, "CP1251"}},
-                                    {kCafeAcute, {11, "UTF-8"}}, {kCafeGrave, {22, "KOI8-R"}}};
+  std::map<std::string, TLeft> left{{k243, {5, "KOI8-R"}},
+                                    {k687, {90, "CP1251"}},
+                                    {kCafeAcute, {11, "UTF-8"}},
+                                    {kCafeGrave, {22, "KOI8-R"}}};
   return left.at(realName);
 }
 
@@ -57,7 +59,9 @@ class RealNamesTest : public ::testing::Test {
     sys::ForgetDirectoryNames();
   }
 
-  void Put(const std::string& realName) const { lib_.Write("books/" + realName, "text of " + realName + "\r\n"); }
+  void Put(const std::string& realName) const {
+    lib_.Write("books/" + realName, "text of " + realName + "\r\n");
+  }
   void Remove(const std::string& realName) const { fs::remove(lib_.Of("books/" + realName)); }
   void Rename(const std::string& from, const std::string& to) const {
     fs::rename(lib_.Of("books/" + from), lib_.Of("books/" + to));
@@ -162,13 +166,16 @@ TEST_P(RealNamesCases, EveryBookKeepsItsOwnLineBookmarksAndChoices) {
 
 INSTANTIATE_TEST_SUITE_P(
     Books, RealNamesCases,
-    ::testing::Values(
-        TNamesCase{"ANeighbourArrives", {k687}, {k243}, {}, {}, {k243}},
-        TNamesCase{"ANeighbourGoes", {k243, k687}, {}, {k243}, {}, {}},
-        TNamesCase{"ANeighbourIsRenamed", {k243, k687}, {}, {}, {{k243, "Book volume 244.txt"}},
-                   {"Book volume 244.txt"}},
-        TNamesCase{"NamesShownAlike", {kCafeAcute, kCafeGrave}, {}, {}, {}, {}},
-        TNamesCase{"ANameShownAlikeArrives", {kCafeGrave}, {kCafeAcute}, {}, {}, {kCafeAcute}}),
+    ::testing::Values(TNamesCase{"ANeighbourArrives", {k687}, {k243}, {}, {}, {k243}},
+                      TNamesCase{"ANeighbourGoes", {k243, k687}, {}, {k243}, {}, {}},
+                      TNamesCase{"ANeighbourIsRenamed",
+                                 {k243, k687},
+                                 {},
+                                 {},
+                                 {{k243, "Book volume 244.txt"}},
+                                 {"Book volume 244.txt"}},
+                      TNamesCase{"NamesShownAlike", {kCafeAcute, kCafeGrave}, {}, {}, {}, {}},
+                      TNamesCase{"ANameShownAlikeArrives", {kCafeGrave}, {kCafeAcute}, {}, {}, {kCafeAcute}}),
     [](const ::testing::TestParamInfo<TNamesCase>& p) { return std::string(p.param.Name); });
 
 TEST_F(RealNamesTest, ABookThatGoesAndComesBackFindsItsRecordAgain) {

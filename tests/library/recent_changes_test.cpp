@@ -59,11 +59,25 @@ std::string StateBytes(const TBooks& books) {
   return s.Data;
 }
 
-enum class TAct { Close, ClearList };
+enum class TAct { Close, ClearList, SetLimit };
 struct TStep {
   TAct Act;
-  TBook Book;  // for Close: the book closed at its line
+  TBook Book;  // for Close: the book closed at its line; for SetLimit: the limit as its line
 };
+
+// n books of /d/, B1.TXT at line 1 and on.
+TBooks Numbered(int n) {
+  TBooks books;
+  for (int i = 1; i <= n; ++i) books.push_back({"/d/", "B" + std::to_string(i) + ".TXT", i});
+  return books;
+}
+
+TBooks Closed(TBook first, const TBooks& rest) {
+  TBooks books{first};
+  for (const TBook& b : rest)
+    if (b.Name != first.Name) books.push_back(b);
+  return books;
+}
 
 struct TCase {
   const char* Name;
@@ -144,6 +158,17 @@ TEST_F(MergeOfTwoInstances, KeepsWhatTheOtherDidToEveryBookThisOneLeftAlone) {
        {kC, {"/d/", "D.TXT", 4}, {"/d/", "E.TXT", 5}},
        {At(kB, 2), At(kA, 1), kC},
        3},
+      {"books cut at a close stay forgotten when the limit is raised after it",
+       {kA, kB, kC, {"/d/", "D.TXT", 4}, {"/d/", "E.TXT", 5}},
+       {{TAct::Close, {"/d/", "F.TXT", 6}}, {TAct::SetLimit, {"", "", 10}}},
+       {kA, kB, kC, {"/d/", "D.TXT", 4}, {"/d/", "E.TXT", 5}},
+       {{"/d/", "F.TXT", 6}, kA, kB},
+       3},
+      {"a limit lowered after the last close shortens nothing",
+       Numbered(12),
+       {{TAct::Close, {"/d/", "B5.TXT", 50}}, {TAct::SetLimit, {"", "", 10}}},
+       Numbered(12),
+       Closed({"/d/", "B5.TXT", 50}, Numbered(12))},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -155,6 +180,8 @@ TEST_F(MergeOfTwoInstances, KeepsWhatTheOtherDidToEveryBookThisOneLeftAlone) {
     for (const TStep& step : c.Ours) {
       if (step.Act == TAct::ClearList) {
         ClearRecentBooks();
+      } else if (step.Act == TAct::SetLimit) {
+        RecentLimit = static_cast<std::int16_t>(step.Book.Line);
       } else {
         // The window was opened from the record that stands for the book,
         // and hands its bookmark list on.
