@@ -21,12 +21,17 @@ std::string DescriptionFromHead(std::string_view head, enc::TEncoding encoding) 
   std::string shown;
   // A UTF-8 byte-order mark shows as nothing.
   std::size_t at = enc::ByteOrderMarkLength(head, encoding);
+  // Lines break where the book window breaks them: a book with a CR breaks
+  // at CR alone (an LF right after it belongs to the break, a lone LF is a
+  // character of its line), one without at LF.
+  const bool dosText = head.find('\r') != std::string_view::npos;
+  const char lineEnd = dosText ? '\r' : '\n';
   while (text.size() < kDescriptionMax && at < head.size()) {
-    std::size_t end = head.find_first_of("\r\n", at);
+    std::size_t end = head.find(lineEnd, at);
     if (end == std::string_view::npos) end = head.size();
     std::string_view line = head.substr(at, end - at);
     at = end + 1;
-    if (head[end] == '\r' && at < head.size() && head[at] == '\n') ++at;
+    if (dosText && end < head.size() && at < head.size() && head[at] == '\n') ++at;
     shown.clear();
     enc::DecodeToCp866(encoding, line.substr(0, kMaxText), shown);
     std::string trimmed = TrimBlanks(shown);

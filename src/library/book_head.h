@@ -15,6 +15,7 @@ inline constexpr std::size_t kBookHeadBytes = 64 * 1024;
 bool ReadBookHead(std::string_view path, std::string& head);
 
 // The first non-blank lines of `head`, in CP866 from `encoding`, each trimmed and followed by the
-// separator, until 80 characters are gathered. A line ends at CR, LF or
-// CR LF; only its first 255 characters count.
+// separator, until 80 characters are gathered. A line ends where the book
+// window ends it: at CR (or CR LF) in a head that holds a CR, else at LF;
+// only its first 255 characters count.
 std::string DescriptionFromHead(std::string_view head, enc::TEncoding encoding);

@@ -196,6 +196,11 @@ TEST_F(Scan, TextOfTheBook) {
       {"TITLE\r\n\r\nPART ONE\r\n", "TITLE" + kSep + "PART ONE" + kSep},
       {"TITLE\n\nPART ONE", "TITLE" + kSep + "PART ONE" + kSep},
       {"TITLE\r\rPART ONE\r", "TITLE" + kSep + "PART ONE" + kSep},
+      // A lone LF in a book with CR breaks is a character of its line, as
+      // the window shows it.
+      {"First\r\nSecond\nwith LF\r\n", "First" + kSep + "Second\nwith LF" + kSep},
+      {"A\rB\nC\r", "A" + kSep + "B\nC" + kSep},
+      {"\nTITLE\r\nnext", "TITLE" + kSep + "next" + kSep},
       {"   \t\r\n  indented  \r\n", "indented" + kSep},
       {"", ""},
       {"\r\n\r\n \r\n", ""},
