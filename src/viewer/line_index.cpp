@@ -94,7 +94,22 @@ sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int w
       next = start + spacing;
     }
     breaks += CountBreaks(counted, static_cast<std::size_t>(end - counted), brk);
-    if (breaks > maxLines) return kTooManyLinesError;
+    if (breaks > maxLines) {
+      if (dos) return kTooManyLinesError;
+      // On the Unix rule the count holds only when no CR follows: a CR
+      // anywhere makes the book a DOS one, counted on its own rule.
+      for (std::int64_t at = offset + n, m = 0; at < fileSize; at += m) {
+        m = source.Read(buf, static_cast<std::size_t>(std::min<std::int64_t>(windowSize, fileSize - at)));
+        if (m < 0) return readError();
+        if (poll != nullptr && !poll->Continue(at + m, fileSize)) return kOpenStopped;
+        if (m == 0) break;
+        if (FindCR(buf, buf + m) != nullptr) {
+          sawCR = true;
+          return 0;
+        }
+      }
+      return kTooManyLinesError;
+    }
     if (dos && last == kCR && buf[0] == kLF && lineStart == offset)
       ++lineStart;  // the LF of the last read's CR
     if (const char* first = FindByte(buf, end, brk)) {

@@ -400,17 +400,27 @@ TEST_F(PagerFileTest, OpenErrorsKeepTheirCodes) {
 }
 
 TEST(Pager, BooksWithTooManyLinesAreRefused) {
+  // Many LFs in the first read, a CR in a later one: the book breaks at
+  // CR, so its LFs are no lines.
+  std::string lfsThenCr;
+  for (int i = 0; i < 10; ++i) lfsThenCr += std::string(59, 'x') + "\n";
   const struct {
     std::string text;
     bool opens;
+    std::int64_t limit = 10;
+    int window = TPager::kDefaultWindow;
   } cases[] = {
       {"1\r2\r3\r4\r5\r6\r7\r8\r9\r10", true},
       {"1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r\n", true},  // a final break opens no line
       {"1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11", false},
       {std::string(100000, CR), false},  // refused long before the end
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11", false},
+      {lfsThenCr + "end\rlast", true, 5, TPager::kMinWindow},
+      {lfsThenCr + "end", false, 5, TPager::kMinWindow},
+      {lfsThenCr + std::string(2000, 'y') + "\r", true, 5, TPager::kMinWindow},
   };
   for (const auto& c : cases) {
-    TPager pager(TPager::kDefaultWindow, 10);
+    TPager pager(c.window, c.limit);
     EXPECT_EQ(pager.Open(Memory(c.text), "B.TXT", "/", 5), c.opens) << c.text.size();
     EXPECT_EQ(pager.OpenError(), c.opens ? 0 : kTooManyLinesError);
   }
