@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 #include "library/book_extras.h"
 #include "library/book_head.h"
@@ -65,14 +66,24 @@ class TLineReader {
   bool end_ = false;
 };
 
-// FindEntry's result found by bisection over the sorted FileList: the list
-// holds each name once, so the first match in list order is the only one.
-TFileEntry* FindListed(std::string_view name) {
-  if (name.size() > kFileNameMax) return nullptr;
-  TFileEntry probe(name);
-  int index = 0;
-  return FileList.Search(probe, index) ? FileList.At(index) : nullptr;
-}
+// FindEntry's result without its linear walk: the list holds each name
+// once, so the first match in list order is the only one. Built for one
+// description pass, while the list does not change.
+class TListedNames {
+ public:
+  TListedNames() {
+    byName_.reserve(static_cast<std::size_t>(FileList.Count()));
+    for (const auto& entry : FileList)
+      if (entry) byName_.emplace(entry->FileName, entry.get());
+  }
+  TFileEntry* Find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it != byName_.end() ? it->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string_view, TFileEntry*> byName_;
+};
 
 // A mask with a directory part would list files that the program then opens
 // in CurrentDir by their short names, that is other files or none: such
@@ -81,7 +92,8 @@ bool UsableMask(std::string_view mask) { return !mask.empty() && mask.find('/') 
 
 // A line that names a long-named book by its real name in double quotes:
 // the entry of that book and the rest of the line, or null.
-TFileEntry* QuotedEntry(const TScanSettings& settings, std::string_view line, std::string_view& rest) {
+TFileEntry* QuotedEntry(const TScanSettings& settings, const TListedNames& listed, std::string_view line,
+                        std::string_view& rest) {
   const std::size_t open = line.find_first_not_of(" \t");
   if (open == std::string_view::npos || line[open] != '"') return nullptr;
   const std::size_t close = line.find('"', open + 1);
@@ -89,10 +101,11 @@ TFileEntry* QuotedEntry(const TScanSettings& settings, std::string_view line, st
   const std::string shortName =
       sys::ShortNameIn(settings.CurrentDir, line.substr(open + 1, close - open - 1));
   rest = line.substr(close + 1);
-  return shortName.empty() ? nullptr : FindListed(shortName);
+  return shortName.empty() ? nullptr : listed.Find(shortName);
 }
 
-void ReadDescriptionFile(const TScanSettings& settings, const std::string& shortName) {
+void ReadDescriptionFile(const TScanSettings& settings, const TListedNames& listed,
+                         const std::string& shortName) {
   sys::TFile file;
   // Unreadable (no access, gone, not a regular file): the scan goes on.
   if (file.OpenRead(settings.CurrentDir + shortName) != 0) return;
@@ -101,11 +114,11 @@ void ReadDescriptionFile(const TScanSettings& settings, const std::string& short
   while (reader.ReadLine(line)) {
     if (CountWords(line, kLineDelims) == 0) continue;
     std::string_view rest;
-    TFileEntry* entry = QuotedEntry(settings, line, rest);
+    TFileEntry* entry = QuotedEntry(settings, listed, line, rest);
     if (entry == nullptr) {
       // Names fold as names do, ё to Ё included, to meet the listed ones.
       std::string key = sys::FoldText(GetWord(1, line, kLineDelims));
-      entry = FindListed(key);
+      entry = listed.Find(key);
       // The name is expected in the first column; a line that starts with
       // blanks still loses exactly as many characters as the name is long.
       rest = std::string_view(line).substr(key.size());
@@ -143,22 +156,39 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
     auto entry = std::make_unique<TFileEntry>(search.ShortName);
     if (const sys::TNameEntry* e = names ? names->Lookup(search.ShortName) : nullptr)
       entry->RealName = e->DiskName;
+    entry->LongName = search.LongName;
     if (settings.UseLongNames && !search.LongName.empty()) entry->SetDescription(search.LongName);
     // A name already listed keeps its first entry; this one is dropped.
     FileList.Insert(std::move(entry));
   }
 }
 
+namespace {
+
+// With long names on, a directory that has any long name lists by the names
+// a person sees (generated short names would shuffle a series); otherwise,
+// and with long names off, by FileName in byte order.
+void OrderFileList(const TScanSettings& settings) {
+  bool anyLongName = false;
+  for (const auto& entry : FileList)
+    if (entry && !entry->LongName.empty()) anyLongName = true;
+  FileList.SetByRealNames(settings.UseLongNames && anyLongName);
+}
+
+}  // namespace
+
 void ReadDescriptions(const TScanSettings& settings) {
   FileListDirectory = settings.CurrentDir;
+  OrderFileList(settings);
   sys::TNameCacheHold hold;
+  const TListedNames listed;
   const int count = CountWords(settings.DescriptionMasks, kMaskDelims);
   for (int i = 1; i <= count; ++i) {
     std::string mask = GetWord(i, settings.DescriptionMasks, kMaskDelims);
     if (!UsableMask(mask)) continue;
     TFileSearch search(settings.CurrentDir + mask, kEveryEntry);
     for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext())
-      if ((search.Attr & sys::faDirectory) == 0) ReadDescriptionFile(settings, search.ShortName);
+      if ((search.Attr & sys::faDirectory) == 0) ReadDescriptionFile(settings, listed, search.ShortName);
   }
   // The choices of a book whose short name passed to a neighbour are found
   // under the name it has now.

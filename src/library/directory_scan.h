@@ -30,8 +30,10 @@ std::string_view DescriptionSeparator();
 void ScanDirectory(const TScanSettings& settings);
 // Adds every file of CurrentDir that matches this one mask.
 void AddFiles(const TScanSettings& settings, std::string_view mask);
-// Fills empty descriptions from the description files, then from the books'
-// own text, and relinks FileList and RecentBooks.
+// Orders FileList (by the names a person sees when long names are on and
+// the directory has any, else by FileName), fills empty descriptions from
+// the description files, then from the books' own text, and relinks
+// FileList and RecentBooks.
 void ReadDescriptions(const TScanSettings& settings);
 void ClearDescription(TFileEntry& entry);
 // A description from the book's first non-blank lines when it has none.

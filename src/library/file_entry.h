@@ -1,5 +1,6 @@
 // One book file of the directory being browsed, and FileList's type: entries
-// sorted by file name in byte order, a second entry of a name dropped.
+// sorted by file name in byte order, or by their real names as a person
+// reads them; a second entry of a name dropped.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,7 @@ class TFileEntry {
   std::string FileName;         // short 8.3 name, at most 12 bytes; the sort key
   std::string Description;      // at most 80 bytes; cut it with SetDescription
   std::string RealName;         // the name on disk; what a record of the book knows it by
+  std::string LongName;         // the real name as shown, in CP866; empty when it is FileName itself
   TWeakLink<TBookRecord> Book;  // the record of the same name; not owned
 
   void SetDescription(std::string_view text);
@@ -34,8 +36,26 @@ class TFileEntry {
   TLinkAnchor<TFileEntry> anchor_{this};
 };
 
+// The name a person sees: the long one, or the 8.3 name that is the file's own.
+std::string_view ShownName(const TFileEntry& entry);
+
 class TFileList : public TSortedCollection<TFileEntry> {
  public:
   TFileList() : TSortedCollection<TFileEntry>(100, 50) {}
+  // FileName in byte order; by real names, the shown ones as read (CompareNamesAsRead),
+  // then in byte order, then by FileName, so that only one file equals another.
   int Compare(const TFileEntry& a, const TFileEntry& b) const override;
+
+  // Emptied, the list goes back to FileName order until a scan decides.
+  void FreeAll() {
+    TSortedCollection<TFileEntry>::FreeAll();
+    byRealNames_ = false;
+  }
+
+  bool ByRealNames() const { return byRealNames_; }
+  // Puts the entries in the other order when it changes.
+  void SetByRealNames(bool on);
+
+ private:
+  bool byRealNames_ = false;
 };

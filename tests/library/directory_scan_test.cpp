@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -185,6 +186,75 @@ TEST_F(Scan, LongNamesOnAndOff) {
   LongNamesAvailable = false;
   FileList.FreeAll();
   EXPECT_EQ(Run()["WARA~D9Z.TXT"], std::string("Роман"_866));
+}
+
+// Generated short names are hashes: a series listed by them would be
+// shuffled. The list goes by the names the user gave the files.
+TEST_F(Scan, ListsByTheNamesAPersonSees) {
+  const struct {
+    const char* what;
+    std::vector<std::string> onDisk;      // UTF-8, in the order expected
+    std::vector<std::string_view> shown;  // CP866: the real names, an 8.3 name as its own
+  } cases[] = {
+      {"six chapters",
+       {"Глава 01.txt", "Глава 02.txt", "Глава 03.txt", "Глава 04.txt", "Глава 05.txt", "Глава 06.txt"},
+       {"Глава 01.txt"_866, "Глава 02.txt"_866, "Глава 03.txt"_866, "Глава 04.txt"_866, "Глава 05.txt"_866,
+        "Глава 06.txt"_866}},
+      {"numbers",
+       {"Строка30000.txt", "Строка60000.txt", "Строка70000.txt"},
+       {"Строка30000.txt"_866, "Строка60000.txt"_866, "Строка70000.txt"_866}},
+      {"leading zeros",
+       {"Том 1.txt", "Том 02.txt", "Том 003.txt", "Том 10.txt"},
+       {"Том 1.txt"_866, "Том 02.txt"_866, "Том 003.txt"_866, "Том 10.txt"_866}},
+      {"8.3 and long names mixed",
+       {"a.txt", "B long name.txt", "ba 2.txt", "BA.TXT", "c9 long.txt", "C10.TXT"},
+       {"A.TXT", "B long name.txt", "ba 2.txt", "BA.TXT", "c9 long.txt", "C10.TXT"}},
+  };
+  for (const auto& c : cases) {
+    dir.MakeDir(c.what);
+    settings.CurrentDir = dir.Dir() + c.what + "/";
+    FileList.FreeAll();
+    // Created in reverse, so that the directory's own order tells nothing.
+    for (auto it = c.onDisk.rbegin(); it != c.onDisk.rend(); ++it)
+      Put(std::string(c.what) + "/" + *it, "text\r\n");
+    Run();
+    std::vector<std::string_view> shown;
+    for (const auto& e : FileList) shown.push_back(ShownName(*e));
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_TRUE(FileList.ByRealNames()) << c.what;
+  }
+}
+
+// Long names off, or no name of the directory long: FileName in byte order.
+TEST_F(Scan, ListsByFileNameWithoutLongNames) {
+  for (const char* name : {"b.txt", "A2.TXT", "a10.txt", "Z.TXT"}) Put(name, "text\r\n");
+  Run();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A10.TXT", "A2.TXT", "B.TXT", "Z.TXT"}));
+  EXPECT_FALSE(FileList.ByRealNames());
+
+  dir.MakeDir("long");
+  settings.CurrentDir = dir.Dir() + "long/";
+  FileList.FreeAll();
+  for (const char* name : {"Глава 2.txt", "Глава 10.txt", "Глава 1.txt", "A.TXT"})
+    Put(std::string("long/") + name, "text\r\n");
+  Run();
+  std::vector<std::string> byRealNames = Names();
+  std::vector<std::string> byShortNames = byRealNames;
+  std::ranges::sort(byShortNames);
+  ASSERT_NE(byRealNames, byShortNames) << "the hashes happen to keep the order: pick other names";
+
+  // Switched off in the options: the list takes the byte order at once.
+  settings.UseLongNames = false;
+  ReadDescriptions(settings);
+  EXPECT_EQ(Names(), byShortNames);
+  FileList.FreeAll();
+  Run();
+  EXPECT_EQ(Names(), byShortNames);
+
+  // And on again.
+  settings.UseLongNames = true;
+  ReadDescriptions(settings);
+  EXPECT_EQ(Names(), byRealNames);
 }
 
 TEST_F(Scan, TextOfTheBook) {
