@@ -12,15 +12,17 @@ std::string NoStateDirectoryReason(const sys::TStateDirChoice& choice, bool russ
                      : FormatText("the directory %s cannot be made (error %d)",
                                   {tried, static_cast<long long>(choice.Error)});
     case sys::TStateDirProblem::NotPrivate:
-      return russian ? FormatText("директорий %s не принадлежит пользователю или открыт для записи другим"_866,
-                                  {tried})
-                     : FormatText("the directory %s is not the user's own, or others may write to it", {tried});
+      return russian
+                 ? FormatText("директорий %s не принадлежит пользователю или открыт для записи другим"_866,
+                              {tried})
+                 : FormatText("the directory %s is not the user's own, or others may write to it", {tried});
     case sys::TStateDirProblem::NoHome:
     case sys::TStateDirProblem::None:
       break;
   }
-  return russian ? std::string("нет своего директория для файла состояния (задайте HOME или XDG_STATE_HOME)"_866)
-                 : std::string("no directory of the user's own for the state file (set HOME or XDG_STATE_HOME)");
+  return russian
+             ? std::string("нет своего директория для файла состояния (задайте HOME или XDG_STATE_HOME)"_866)
+             : std::string("no directory of the user's own for the state file (set HOME or XDG_STATE_HOME)");
 }
 
 std::string StateNotKeptWarning(const sys::TStateDirChoice& choice) {

@@ -29,7 +29,8 @@ struct TFileSource {
         return 0;
       case ZIP_SOURCE_READ: {
         const std::int64_t left = self->Size - self->Offset;
-        const auto n = static_cast<std::size_t>(std::min<zip_uint64_t>(length, static_cast<zip_uint64_t>(left)));
+        const auto n =
+            static_cast<std::size_t>(std::min<zip_uint64_t>(length, static_cast<zip_uint64_t>(left)));
         if (n == 0) return 0;
         if (self->File.Seek(self->Offset) != 0) return self->Fail();
         const std::int64_t got = self->File.Read(data, n);
@@ -51,9 +52,9 @@ struct TFileSource {
       case ZIP_SOURCE_FREE:
         return 0;
       case ZIP_SOURCE_SEEK: {
-        const zip_int64_t to = zip_source_seek_compute_offset(
-            static_cast<zip_uint64_t>(self->Offset), static_cast<zip_uint64_t>(self->Size), data, length,
-            &self->Error);
+        const zip_int64_t to =
+            zip_source_seek_compute_offset(static_cast<zip_uint64_t>(self->Offset),
+                                           static_cast<zip_uint64_t>(self->Size), data, length, &self->Error);
         if (to < 0) return -1;
         self->Offset = to;
         return 0;
@@ -194,9 +195,9 @@ bool TZipArchive::ReadPieces(std::int64_t i, const std::function<bool(std::strin
   zip_file_t* file = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(i), 0);
   if (file == nullptr) {
     const int code = zip_error_code_zip(zip_get_error(impl_->Archive));
-    error_ = code == ZIP_ER_COMPNOTSUPP ? kUnsupportedMethod
+    error_ = code == ZIP_ER_COMPNOTSUPP                              ? kUnsupportedMethod
              : code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD ? kEncrypted
-                                                                      : kBadArchive;
+                                                                     : kBadArchive;
     if (impl_->File && impl_->File->IoError != 0) ioError_ = impl_->File->IoError;
     return false;
   }

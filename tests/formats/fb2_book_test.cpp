@@ -39,10 +39,11 @@ TEST_P(Fb2Text, MakesTheLinesOfItsShape) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Fb2Text,
     testing::Values(
-        TTextCase{"ParagraphsOneALineBlanksCollapsed",
-                  "<body><section><p>  Первый\n  абзац, <emphasis>с</emphasis> <strong>выделением</strong>.</p>"
-                  "<p>Второй\tабзац.</p></section></body>",
-                  "Первый абзац, с выделением.\nВторой абзац.\n"},
+        TTextCase{
+            "ParagraphsOneALineBlanksCollapsed",
+            "<body><section><p>  Первый\n  абзац, <emphasis>с</emphasis> <strong>выделением</strong>.</p>"
+            "<p>Второй\tабзац.</p></section></body>",
+            "Первый абзац, с выделением.\nВторой абзац.\n"},
         TTextCase{"TitlesStandBetweenBlankLines",
                   "<body><title><p>Автор</p><p>Книга</p></title>"
                   "<section><title><p>Глава 1</p></title><p>Текст.</p></section>"
@@ -78,19 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<section id=\"n2\"><title><p>2</p></title><p>Второе.</p></section></body>",
                   "Слово[1] и другое[2], ссылка.\n\nПримечания\n\n[1] Первое.\nЕго второй абзац.\n\n"
                   "[2] Второе.\n"},
-        TTextCase{"DescriptionAndBinariesAreNotText",
-                  "<body><section><p>Только это.</p></section></body>", "Только это.\n"},
+        TTextCase{"DescriptionAndBinariesAreNotText", "<body><section><p>Только это.</p></section></body>",
+                  "Только это.\n"},
         TTextCase{"EntitiesAndCharacterReferences",
                   "<body><section><p>А&#160;&mdash;&nbsp;Б &amp; &lt;В&gt; &#x451;</p></section></body>",
                   "А\u00a0—\u00a0Б & <В> ё\n"}),
     test_names::PrintedName());
 
 TEST(Fb2Book, AuthorAndTitleFromTitleInfo) {
-  const std::string bytes = Fb2(
-      "<body><section><p>Текст.</p></section></body>",
-      "<author><first-name>Лев</first-name><middle-name>Николаевич</middle-name>"
-      "<last-name>Толстой</last-name></author><author><first-name>Другой</first-name></author>"
-      "<book-title>Война  и\n мир</book-title>");
+  const std::string bytes =
+      Fb2("<body><section><p>Текст.</p></section></body>",
+          "<author><first-name>Лев</first-name><middle-name>Николаевич</middle-name>"
+          "<last-name>Толстой</last-name></author><author><first-name>Другой</first-name></author>"
+          "<book-title>Война  и\n мир</book-title>");
   for (const formats::TBookInfo& info :
        {formats::MakeBook(TFormat::Fb2, bytes).Info, formats::BookInfoOf(TFormat::Fb2, bytes)}) {
     EXPECT_EQ(info.Author, "Лев Николаевич Толстой");
@@ -104,10 +105,11 @@ TEST(Fb2Book, AuthorAndTitleFromTitleInfo) {
 
 TEST(Fb2Book, HeadingsNestAsTheirSections) {
   const formats::TMadeBook book = formats::MakeBook(
-      TFormat::Fb2, Fb2("<body><title><p>Книга</p></title>"
-                        "<section><title><p>Часть первая</p><p>Начало</p></title>"
-                        "<section><title><p>Глава 1.</p><p>Утро</p></title><p>Текст.</p></section></section>"
-                        "</body><body name=\"notes\"><section><title><p>1</p></title><p>Н.</p></section></body>"));
+      TFormat::Fb2,
+      Fb2("<body><title><p>Книга</p></title>"
+          "<section><title><p>Часть первая</p><p>Начало</p></title>"
+          "<section><title><p>Глава 1.</p><p>Утро</p></title><p>Текст.</p></section></section>"
+          "</body><body name=\"notes\"><section><title><p>1</p></title><p>Н.</p></section></body>"));
   ASSERT_EQ(book.Headings.size(), 4U);
   const std::vector<std::pair<int, std::string>> expected = {
       {0, "Книга"}, {0, "Часть первая. Начало"}, {1, "Глава 1. Утро"}, {0, "Примечания"}};

@@ -10,17 +10,17 @@ TEST(NameOrder, ReadsNamesAsAPersonDoes) {
   const struct {
     std::string_view first, second;
   } firstComesFirst[] = {
-      {"Глава 2.txt"_866, "Глава 10.txt"_866},       // numbers as numbers
-      {"Глава 09.txt"_866, "Глава 10.txt"_866},      // leading zeros count for nothing
-      {"Строка30000"_866, "Строка60000"_866},        // long numbers
+      {"Глава 2.txt"_866, "Глава 10.txt"_866},   // numbers as numbers
+      {"Глава 09.txt"_866, "Глава 10.txt"_866},  // leading zeros count for nothing
+      {"Строка30000"_866, "Строка60000"_866},    // long numbers
       {"Строка60000"_866, "Строка70000"_866},
-      {"file9", "file00000000000000000000000010"},   // longer than any integer
-      {"а.txt"_866, "Б.TXT"_866},                    // capitals and small letters alike
+      {"file9", "file00000000000000000000000010"},  // longer than any integer
+      {"а.txt"_866, "Б.TXT"_866},                   // capitals and small letters alike
       {"b.txt", "Z.TXT"},
-      {"Ель"_866, "ёж"_866},                         // Ё right after Е
+      {"Ель"_866, "ёж"_866},  // Ё right after Е
       {"ёж"_866, "Жук"_866},
-      {"Том"_866, "Том 1"_866},                       // a prefix first
-      {"A 1", "A1"},                                 // a blank before a digit
+      {"Том"_866, "Том 1"_866},  // a prefix first
+      {"A 1", "A1"},             // a blank before a digit
       {"A1B", "A01C"},
   };
   for (const auto& c : firstComesFirst) {
