@@ -80,7 +80,11 @@ void NewBookmark(TBookmarkTarget& view) {
   text.clear();
   TDataRecord data{&text};
   if (app->ExecuteDialog(dialog, &data) != cmOK) return;
-  if (!text.empty()) view.Bookmarks().Insert(std::make_unique<TBookmark>(view.TopLine(), text));
+  if (!text.empty()) {
+    auto mark = std::make_unique<TBookmark>(view.TopLine(), text);
+    mark->Offset = view.TopOffset();
+    view.Bookmarks().Insert(std::move(mark));
+  }
   view.Redraw();
 }
 
@@ -103,7 +107,7 @@ void ShowBookmarkList(TBookmarkTarget& view) {
   // damaged state file) is ignored: the view stays where it was.
   if (chosen == nullptr || chosen->Line < 0 || chosen->Line > view.MaxTop()) return;
   // No history entry: Back still returns to the place saved before.
-  view.ScrollToLine(chosen->Line);
+  view.ScrollToPlace(chosen->Line, chosen->Offset);
   view.Redraw();
 }
 

@@ -18,6 +18,9 @@ class TBookmarkTarget {
   virtual const TBookmarkList& Bookmarks() const = 0;
   // Book line in the first row, from 0.
   virtual std::int32_t TopLine() const = 0;
+  // Characters of that line before the first row (a view that wraps long
+  // lines may start its page inside one); 0 at a line's start.
+  virtual std::int32_t TopOffset() const { return 0; }
   // Height of the view when it was made; later resizes do not change it.
   virtual int PageRows() const = 0;
   // The greatest top line the view allows.
@@ -29,6 +32,11 @@ class TBookmarkTarget {
   virtual TPoint ViewSize() const = 0;
   // Scrolls to line (0..MaxTop) and redraws; no history entry.
   virtual void ScrollToLine(std::int32_t line) = 0;
+  // The same, to the row that holds the line's character `offset`.
+  virtual void ScrollToPlace(std::int32_t line, std::int32_t offset) {
+    static_cast<void>(offset);
+    ScrollToLine(line);
+  }
   virtual void Redraw() = 0;
   // The program-wide search text, also the name dialog's data.
   virtual std::string& SearchText() = 0;

@@ -21,7 +21,10 @@ class TBookmark : public TStreamable {
   void Store(TStream& s) const override;
 
   std::int32_t Line = 0;  // top line of the view when it was made, from 0
-  std::string Name;       // at most 255 bytes, kept as typed
+  // Characters of that line before the top row of a wrapped view. Not part
+  // of the stored form: KALIPSON.EXT keeps it.
+  std::int32_t Offset = 0;
+  std::string Name;  // at most 255 bytes, kept as typed
 };
 
 // The plain collection of bookmarks, in the order they were made (type 50).

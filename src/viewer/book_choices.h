@@ -8,3 +8,10 @@
 inline constexpr std::string_view kEncodingKey = "encoding";
 // The wrap mode chosen with Ctrl-W: "on" or "off".
 inline constexpr std::string_view kWrapKey = "wrap";
+// Where a wrapped view's top row starts: "line:characters", the remembered
+// top line (KALIPSON.DAT keeps it too) and the characters of that line
+// before the row. Taken only while the record still names that line.
+inline constexpr std::string_view kTopKey = "top";
+// The same for the book's bookmarks, in the list's order, separated by
+// commas.
+inline constexpr std::string_view kMarksKey = "marks";

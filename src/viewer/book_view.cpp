@@ -53,6 +53,7 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
     if (auto chosen = BookExtras.Get(Directory(), FileName(), kWrapKey)) wrap_ = *chosen == "on";
     ApplyLineLimit();
     UpdateLimit();
+    LoadPlaces();
   }
 }
 
@@ -110,7 +111,10 @@ void TBookView::CycleEncoding() {
 TBookView::~TBookView() {
   // Only a view that was shown remembers its book; an invalid one just lets
   // its file go.
-  if (remember_) RememberBook(FileName(), Directory(), description_, TopLine(), BookmarkList, realName_);
+  if (remember_) {
+    StorePlaces();
+    RememberBook(FileName(), Directory(), description_, TopLine(), BookmarkList, realName_);
+  }
   Pager.Release();
 }
 
@@ -136,6 +140,9 @@ bool TBookView::Valid(std::uint16_t command) {
 }
 
 std::int32_t TBookView::MaxTop() const {
+  // Wrapped, any line may be asked for: the view stops at its end, where
+  // the last lines are on the page.
+  if (wrap_) return std::max(TotalLines() - 1, 0);
   if (VScrollBar != nullptr) return VScrollBar->Max;
   return std::max(0, TotalLines() - Size.Y);
 }
@@ -234,7 +241,7 @@ void TBookView::StepDown(int step) {
 
 void TBookView::GoTop() {
   if (TopLine() == 0 && TopRow() == 0) return;
-  PushHistory(TopLine());
+  PushHistory(TopLine(), TopOffset());
   ScrollQuiet(0);
 }
 
@@ -242,7 +249,7 @@ void TBookView::GoBottom() {
   if (wrap_) {
     const TRowPos end = EndPos();
     if (TopLine() == end.Line && TopRow() == end.Row) return;
-    PushHistory(TopLine());
+    PushHistory(TopLine(), TopOffset());
     SetPos(end);
     return;
   }
@@ -275,8 +282,11 @@ void TBookView::ShowMatch(std::int32_t line, int offset, int length) {
   FoundLine = line;
   MatchPos = offset + 1;
   MatchLen = length;
-  ScrollQuiet(std::min(line, MaxTop()));
-  if (wrap_) ShowMatchRow(line, offset, length);
+  if (wrap_) {
+    ShowMatchRow(line, offset, length);
+  } else {
+    ScrollQuiet(std::min(line, MaxTop()));
+  }
   DrawFlag = false;
   DrawView();
   FoundLine = -1;
@@ -288,24 +298,26 @@ void TBookView::FindText() {
   TDataRecord record = SearchData.Record();
   if (app->ExecuteDialog(MakeSearchDialog(Size), &record) != cmOK) return;
   const std::int32_t top = TopLine();
+  const std::int32_t offset = TopOffset();
   const bool found = Search(SearchData.Text, false, (SearchData.CaseSensitive & 1) != 0);
   SearchFailed = !found;
-  if (found) PushFoundHistory(top);
+  if (found) PushFoundHistory(top, offset);
 }
 
 void TBookView::FindAgain() {
   if (SearchFailed || SearchData.Text.empty()) return;
   const std::int32_t top = TopLine();
+  const std::int32_t offset = TopOffset();
   const bool found = Search(SearchData.Text, true, (SearchData.CaseSensitive & 1) != 0);
   SearchFailed = !found;
-  if (found) PushFoundHistory(top);
+  if (found) PushFoundHistory(top, offset);
 }
 
 // The search has drawn the view before the old line is stored, so the
 // indicator is drawn once more; the whole view is not, which would wipe the
 // highlighted match.
-void TBookView::PushFoundHistory(std::int32_t line) {
-  PushHistory(line);
+void TBookView::PushFoundHistory(std::int32_t line, std::int32_t offset) {
+  PushHistory(line, offset);
   if (historyIndicator_ != nullptr) historyIndicator_->DrawView();
 }
 
@@ -319,8 +331,8 @@ void TBookView::GoToLine() {
     // A text that is no number counts as Cancel.
     if (TextToLong(number, n)) {
       n = std::clamp(n, 0, MaxTop());
-      if (n == TopLine()) return;
-      PushHistory(TopLine());
+      if (n == TopLine() && TopOffset() == 0) return;
+      PushHistory(TopLine(), TopOffset());
       ScrollQuiet(n);
     }
   }
@@ -330,7 +342,8 @@ void TBookView::GoToLine() {
 
 void TBookView::Back() {
   if (HistoryEmpty()) return;
-  MoveAndDraw(PopHistory());
+  const TPositionHistory::TPlace place = History.PopPlace();
+  ScrollToPlace(place.Line, place.Offset);
 }
 
 void TBookView::UpdateCommands() {

@@ -98,9 +98,20 @@ class TBookView : public TScroller, public TBookmarkTarget {
   int RowsOf(std::int32_t line);
   // Wrapped, the position whose page ends with the book's last row.
   TRowPos EndPos();
+  // The row of `line` holding its character `chars`, and the characters
+  // before row `row`, at the view's width.
+  int RowOfChars(std::int32_t line, std::int32_t chars);
+  std::int32_t CharsOfRow(std::int32_t line, int row);
 
-  void PushHistory(std::int32_t line) { History.Push(line); }
+  void PushHistory(std::int32_t line, std::int32_t offset = 0) { History.Push(line, offset); }
   std::int32_t PopHistory() { return History.Pop(); }
+  // Puts the top at line `line`, with the row that holds its character
+  // `offset` on top when wrapping (a place remembered at any width), never
+  // past the end. No history entry.
+  void ScrollToPlace(std::int32_t line, std::int32_t offset) override;
+  // Opens at a remembered top line, with the offset KALIPSON.EXT keeps for
+  // it when it is still that line's.
+  void OpenAt(std::int32_t line);
   bool HistoryEmpty() const { return History.Empty(); }
 
   // Enables or disables cmBookmarkList and cmCurrentBookmark by what this
@@ -113,6 +124,8 @@ class TBookView : public TScroller, public TBookmarkTarget {
   TBookmarkList& Bookmarks() override { return *BookmarkList; }
   const TBookmarkList& Bookmarks() const override { return *BookmarkList; }
   std::int32_t TopLine() const override { return Delta.Y; }
+  // Wrapped, the characters of the top line before the top row; 0 otherwise.
+  std::int32_t TopOffset() const override { return wrap_ ? topChars_ : 0; }
   int PageRows() const override { return PageRowsAtStart; }
   std::int32_t MaxTop() const override;
   std::int64_t LastShownLine() const override;
@@ -146,7 +159,7 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void ScrollQuiet(std::int32_t line);
   void MoveAndDraw(std::int32_t line);
   void FetchRows();
-  void PushFoundHistory(std::int32_t line);
+  void PushFoundHistory(std::int32_t line, std::int32_t offset);
 
   void ApplyLineLimit();
   // The wrap mode of a book whose user never chose one.
@@ -154,6 +167,9 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void UpdateLimit();
   void DrawWrapped();
   void SetPos(TRowPos pos);
+  void SetPlace(std::int32_t line, std::int32_t chars);
+  void LoadPlaces();
+  void StorePlaces();
   TRowPos TopPos() const { return {TopLine(), TopRow()}; }
   // `pos` moved by `rows` rows (up when negative), within the book.
   TRowPos StepRows(TRowPos pos, std::int64_t rows);
@@ -164,7 +180,8 @@ class TBookView : public TScroller, public TBookmarkTarget {
   std::function<void()> modeListener_;
   bool wrap_ = false;
   int topRow_ = 0;
-  std::int32_t rowLine_ = 0;  // the line topRow_ is a row of; another top line starts at its row 0
+  std::int32_t topChars_ = 0;  // characters of the top line before the top row
+  std::int32_t rowLine_ = 0;   // the line topRow_ is a row of; another top line starts at its row 0
   std::int64_t lastShown_ = 0;
   int endWidth_ = -1;  // the width EndPos was found for; -1 none
   int endHeight_ = -1;

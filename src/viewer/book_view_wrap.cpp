@@ -1,11 +1,16 @@
 // The book view's wrap mode: rows of long lines, positions of a line and a
 // row, scrolling by rows, the end of the book, and the wrapped drawing.
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "library/book_extras.h"
 #include "platform/views/scroll_bar.h"
 #include "viewer/book_choices.h"
 #include "viewer/book_view.h"
+#include "viewer/row_place.h"
 
 namespace {
 constexpr int kLimitColumns = TPager::kMaxLineText;
@@ -13,7 +18,118 @@ constexpr int kLimitColumns = TPager::kMaxLineText;
 bool Before(const TBookView::TRowPos& a, const TBookView::TRowPos& b) {
   return a.Line < b.Line || (a.Line == b.Line && a.Row < b.Row);
 }
+
+// "line:characters", as KALIPSON.EXT keeps a place.
+std::string PlaceText(std::int32_t line, std::int32_t chars) {
+  return std::to_string(line) + ':' + std::to_string(chars);
+}
+
+// Reads "line:characters" from the front of `text`, which then starts after
+// it. False when it is not one; nothing the file holds is trusted further.
+bool ReadPlace(std::string_view& text, std::int32_t& line, std::int32_t& chars) {
+  const char* end = text.data() + text.size();
+  auto [p, e] = std::from_chars(text.data(), end, line);
+  if (e != std::errc() || p == end || *p != ':') return false;
+  auto [q, f] = std::from_chars(p + 1, end, chars);
+  if (f != std::errc() || line < 0 || chars < 0) return false;
+  text = std::string_view(q, static_cast<std::size_t>(end - q));
+  return true;
+}
 }  // namespace
+
+int TBookView::RowOfChars(std::int32_t line, std::int32_t chars) {
+  if (chars <= 0 || line < 0 || line >= TotalLines()) return 0;
+  ShapeBookLine(line, Pager.LineAt(line), shaped_);
+  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  return RowOfCell(spans_, CellOfChar(shaped_, chars));
+}
+
+std::int32_t TBookView::CharsOfRow(std::int32_t line, int row) {
+  if (row <= 0 || line < 0 || line >= TotalLines()) return 0;
+  ShapeBookLine(line, Pager.LineAt(line), shaped_);
+  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  const int r = std::min(row, static_cast<int>(spans_.size()) - 1);
+  return CharsBefore(shaped_, spans_[static_cast<std::size_t>(r)].First);
+}
+
+// The row holding the character comes to the top, unless that is past the
+// end; the character stays the place's, so that the next width finds it
+// again rather than the start of the row it fell in.
+void TBookView::SetPlace(std::int32_t line, std::int32_t chars) {
+  if (!wrap_) {
+    ScrollQuiet(line);
+    return;
+  }
+  line = std::clamp(line, 0, std::max(TotalLines() - 1, 0));
+  const TRowPos end = EndPos();
+  const TRowPos at{line, RowOfChars(line, chars)};
+  if (Before(end, at)) {
+    SetPos(end);
+    return;
+  }
+  SetPos(at);
+  if (TopLine() == line) topChars_ = std::max(chars, 0);
+}
+
+void TBookView::ScrollToPlace(std::int32_t line, std::int32_t offset) {
+  SetPlace(line, offset);
+  DrawFlag = false;
+  DrawView();
+}
+
+void TBookView::OpenAt(std::int32_t line) {
+  std::int32_t chars = 0;
+  if (auto stored = BookExtras.Get(Directory(), FileName(), kTopKey)) {
+    std::string_view text = *stored;
+    std::int32_t at = 0;
+    std::int32_t c = 0;
+    if (ReadPlace(text, at, c) && text.empty() && at == line) chars = c;
+  }
+  ScrollToPlace(line, chars);
+}
+
+// The offsets of the bookmarks, when the list KALIPSON.EXT keeps still
+// matches the book's list line for line; a damaged list is not used at all.
+void TBookView::LoadPlaces() {
+  auto stored = BookExtras.Get(Directory(), FileName(), kMarksKey);
+  if (!stored) return;
+  std::string_view text = *stored;
+  std::vector<std::pair<std::int32_t, std::int32_t>> places;
+  while (!text.empty()) {
+    std::int32_t line = 0;
+    std::int32_t chars = 0;
+    if (!ReadPlace(text, line, chars)) return;
+    if (!text.empty()) {
+      if (text.front() != ',') return;
+      text.remove_prefix(1);
+    }
+    places.emplace_back(line, chars);
+  }
+  std::size_t i = 0;
+  for (const auto& mark : *BookmarkList) {
+    if (mark == nullptr) continue;
+    if (i >= places.size()) break;
+    if (mark->Line == places[i].first) mark->Offset = places[i].second;
+    ++i;
+  }
+}
+
+// A book read only at lines' starts gets no entry; one that had offsets
+// has them replaced, since an entry is never erased.
+void TBookView::StorePlaces() {
+  const bool hadTop = BookExtras.Get(Directory(), FileName(), kTopKey).has_value();
+  if (TopOffset() != 0 || hadTop)
+    BookExtras.Set(Directory(), FileName(), kTopKey, PlaceText(TopLine(), TopOffset()));
+  bool any = BookExtras.Get(Directory(), FileName(), kMarksKey).has_value();
+  std::string marks;
+  for (const auto& mark : *BookmarkList) {
+    if (mark == nullptr) continue;
+    if (!marks.empty()) marks += ',';
+    marks += PlaceText(mark->Line, mark->Offset);
+    any = any || mark->Offset != 0;
+  }
+  if (any) BookExtras.Set(Directory(), FileName(), kMarksKey, marks);
+}
 
 int TBookView::RowsOf(std::int32_t line) {
   if (line < 0 || line >= TotalLines()) return 1;
@@ -76,6 +192,7 @@ void TBookView::SetPos(TRowPos pos) {
   --DrawLock;
   topRow_ = TopLine() == pos.Line ? pos.Row : 0;
   rowLine_ = TopLine();
+  topChars_ = CharsOfRow(TopLine(), topRow_);
   NoteLastShown();
 }
 
@@ -130,31 +247,30 @@ void TBookView::ToggleWrap() {
   BookExtras.Set(Directory(), FileName(), kWrapKey, wrap_ ? "on" : "off");
 }
 
-// Resizing rewraps, keeping the top line.
+// Resizing rewraps: the row holding the top row's first character comes
+// to the top.
 void TBookView::ChangeBounds(const TRect& bounds) {
   const std::int32_t top = TopLine();
+  const std::int32_t chars = TopOffset();
   TScroller::ChangeBounds(bounds);
   if (!wrap_) return;
   topRow_ = 0;
   UpdateLimit();
-  ScrollQuiet(top);
+  SetPlace(top, chars);
   DrawView();
 }
 
-// A match deep in a line longer than the page: its row comes to the top.
+// The found line's first row comes to the top, or the row of the match
+// when the match lies deeper than a page; near the end, the end, whose page
+// holds every row after it.
 void TBookView::ShowMatchRow(std::int32_t line, int offset, int length) {
-  if (TopLine() != line) return;
   ShapeBookLine(line, Pager.LineAt(line), shaped_);
   WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
   const TCellRange cells = CellsOf(shaped_, static_cast<std::size_t>(std::max(offset, 0)),
                                    static_cast<std::size_t>(std::max(length, 0)));
-  int row = 0;
-  while (row + 1 < static_cast<int>(spans_.size()) &&
-         spans_[static_cast<std::size_t>(row) + 1].First <= cells.First)
-    ++row;
-  if (row < Size.Y) return;
+  const int row = RowOfCell(spans_, cells.First);
   const TRowPos end = EndPos();
-  const TRowPos at{line, row};
+  const TRowPos at{line, row < Size.Y ? 0 : row};
   SetPos(Before(end, at) ? end : at);
 }
 

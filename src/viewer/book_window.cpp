@@ -51,7 +51,7 @@ TBookWindow::TBookWindow(const TRect& bounds, std::string_view fileName, std::st
   viewInserted_ = true;
   View->RememberOnClose(Description);
   // A negative line comes only from a damaged record: the start then.
-  if (topLine > 0) View->ScrollToLine(std::min(topLine, View->MaxTop()));
+  if (topLine >= 0) View->OpenAt(std::min(topLine, View->MaxTop()));
 }
 
 void TBookWindow::UpdateModeIndicator() {

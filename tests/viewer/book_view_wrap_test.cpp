@@ -83,7 +83,7 @@ TEST_F(WrapTest, EndHomeJumpsAndBackWorkOnLines) {
   EXPECT_EQ(ViewRow(0), Words(120, 134));
   EXPECT_EQ(ViewRow(11), Words(285, 299));
   EXPECT_EQ(ViewRow(20), "line 24");
-  EXPECT_EQ(w->View->MaxTop(), 15) << "the scroll bar ends at the end's line";
+  EXPECT_EQ(w->View->MaxTop(), 24) << "any line may be asked for; the view stops at its end";
   Key(w, kbDown);
   ExpectTop(w, 15, 8);
   Key(w, kbEnd);
@@ -91,8 +91,8 @@ TEST_F(WrapTest, EndHomeJumpsAndBackWorkOnLines) {
   Key(w, kbHome);
   ExpectTop(w, 0, 0);
   Command(w, cmBack);
-  ExpectTop(w, 15, 0);
-  EXPECT_EQ(ViewRow(0), Words(0, 14)) << "Back puts the line's first row on top";
+  ExpectTop(w, 15, 8);
+  EXPECT_EQ(ViewRow(0), Words(120, 134)) << "Back returns to the very row";
   w->View->ScrollToLine(20);  // a bookmark's jump past the end's line
   ExpectTop(w, 15, 8);
   w->View->ScrollToLine(3);
@@ -142,15 +142,20 @@ TEST_F(WrapTest, AFoundTextIsShownAcrossARowBreakAndMadeVisible) {
   EXPECT_EQ(ViewRow(20), "tail");
 }
 
-TEST_F(WrapTest, ResizingRewrapsKeepingTheTopLine) {
+// The row holding the top row's first word, w015, comes to the top.
+TEST_F(WrapTest, ResizingRewrapsKeepingTheTopRowsText) {
   TBookWindow* w = Open("P.TXT", Paragraphs(), 15);
   ASSERT_NE(w, nullptr);
   Key(w, kbDown);
   ExpectTop(w, 15, 1);
   w->ChangeBounds(TRect(0, 0, 60, 23));  // 58 cells: 11 words a row
-  EXPECT_EQ(w->View->TopLine(), 15);
+  ExpectTop(w, 15, 1);
   EXPECT_EQ(w->View->RowsOf(15), 28);
-  EXPECT_EQ(ViewRow(0).substr(0, 54), Words(0, 10));
+  EXPECT_EQ(ViewRow(0).substr(0, 54), Words(11, 21));
+  w->ChangeBounds(TRect(0, 0, 80, 23));
+  ExpectTop(w, 15, 1);
+  EXPECT_EQ(ViewRow(0), Words(15, 29)) << "back at the old width, the old row: no drift";
+  w->ChangeBounds(TRect(0, 0, 60, 23));
   Key(w, kbEnd);
   ExpectTop(w, 15, 16);
 }
@@ -203,7 +208,7 @@ TEST_F(WrapTest, AnotherEncodingRewrapsAndMovesTheEnd) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->View->Encoding(), enc::TEncoding::Utf8);
   EXPECT_EQ(w->View->RowsOf(1), 8);
-  EXPECT_EQ(w->View->MaxTop(), 0) << "19 rows fit the view";
+  EXPECT_EQ(w->View->EndPos().Line, 0) << "19 rows fit the view";
   Key(w, kbCtrlE);
   ASSERT_EQ(w->View->Encoding(), enc::TEncoding::Cp866);
   EXPECT_EQ(w->View->RowsOf(1), 14);
