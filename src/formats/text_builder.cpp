@@ -84,6 +84,18 @@ void TTextBuilder::EndLine() {
   line_.clear();
 }
 
+void TTextBuilder::AppendLines(std::string_view lines) {
+  if (lines.empty()) return;
+  Break();
+  FlushPending();
+  text_ += lines;
+  if (text_.back() != '\n') text_ += '\n';
+  for (const char c : lines)
+    if (c == '\n') ++lines_;
+  if (lines.back() != '\n') ++lines_;
+  breakPending_ = true;
+}
+
 void TTextBuilder::Break() {
   EndLine();
   breakPending_ = true;

@@ -44,6 +44,10 @@ class TTextBuilder {
   // A heading of one line given whole.
   void Heading(std::string_view text, int level);
 
+  // Lines already made elsewhere (LF after each, "" for a blank line), put
+  // here as they are, as a block of their own.
+  void AppendLines(std::string_view lines);
+
   // Whether the current line has text yet.
   bool LineOpen() const { return !line_.empty(); }
   // The book line that the next line of text will have.
