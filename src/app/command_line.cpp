@@ -38,6 +38,14 @@ std::optional<TNamedBook> FindFile(std::string_view path, std::string_view direc
 
 bool IsSwitch(std::string_view s) { return s.size() == 2 && (s[0] == '/' || s[0] == '-'); }
 
+// Why `path`, which FileExists refused, names no book.
+TArgumentProblem WhyNoFile(std::string_view path) {
+  std::uint16_t attr = 0;
+  const sys::DosCode e = sys::GetFileAttr(path, attr);
+  if (e == 0) return TArgumentProblem::NotAFile;
+  return e == 2 || e == 3 ? TArgumentProblem::Missing : TArgumentProblem::Unreachable;
+}
+
 std::string Description(const TReaderApp& app, const TNamedBook& book) {
   if (app.UseLongNames && !book.LongName.empty()) return CutText(book.LongName, kDescriptionMax);
   TScanSettings settings = app.ScanSettings();
@@ -115,6 +123,23 @@ std::string ArgumentText(std::string_view raw, std::string_view charset) {
   return text;
 }
 
+std::string ArgumentNoteText(TArgumentProblem problem, bool russian) {
+  switch (problem) {
+    case TArgumentProblem::Missing:
+      return russian ? std::string("книга не открыта, нет такого файла: "_866)
+                     : "book not opened, no such file: ";
+    case TArgumentProblem::NotAFile:
+      return russian ? std::string("книга не открыта, это не обычный файл: "_866)
+                     : "book not opened, not a regular file: ";
+    case TArgumentProblem::TooLong:
+      return russian ? std::string("книга не открыта, слишком длинный путь: "_866)
+                     : "book not opened, the path is too long: ";
+    case TArgumentProblem::Unreachable:
+      break;
+  }
+  return russian ? std::string("книга не открыта, файл недоступен: "_866) : "book not opened, cannot reach: ";
+}
+
 std::string AbsoluteDirectory(std::string_view dir, std::string_view currentDir) {
   std::string whole =
       !dir.empty() && dir[0] == '/' ? std::string(dir) : std::string(currentDir) + std::string(dir);
@@ -141,9 +166,14 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
   bool fileNamed = false;
   std::optional<TNamedBook> bookToOpen;
 
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h" || arg == "--version") continue;
     const std::string s = UpperText(arg);
+    // A switch is tested as a file name too, but is no book when it is none.
+    auto note = [&app, i, &s](TArgumentProblem problem) {
+      if (!IsSwitch(s)) app.ArgumentNotes.push_back({i, problem});
+    };
     if (IsSwitch(s)) {
       const char letter = s[1];
       const std::uint16_t command = letter == 'F'   ? cmSelectBook
@@ -158,12 +188,24 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
     if (!DirectoryOf(arg).empty()) {
       // A path names a book of any directory: it opens from its own
       // directory, and is listed only when that is the book directory.
-      if (!FileExists(arg)) continue;
+      if (!FileExists(arg)) {
+        note(WhyNoFile(arg));
+        continue;
+      }
       // Held as the current directory is, so that a path typed another way
       // (a long one, a name with "?") still names the book's one record.
       const std::string dir = sys::HeldPath(AbsoluteDirectory(DirectoryOf(arg), app.CurrentDir));
+      // Even in its short form too long to be held: a cut path would name
+      // another directory, and the book's record another book.
+      if (dir.size() > kDirectoryMax) {
+        note(TArgumentProblem::TooLong);
+        continue;
+      }
       std::optional<TNamedBook> found = FindFile(arg, dir);
-      if (!found) continue;
+      if (!found) {
+        note(TArgumentProblem::Unreachable);
+        continue;
+      }
       if (dir == app.CurrentDir) {
         app.AddFiles(found->FileName);
         fileNamed = true;
@@ -171,7 +213,10 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
       bookToOpen = std::move(found);
       continue;
     }
-    if (!FileExists(s)) continue;
+    if (!FileExists(s)) {
+      note(WhyNoFile(s));
+      continue;
+    }
     app.AddFiles(s);
     fileNamed = true;
     // A long name typed on the command line finds the entry of its short

@@ -9,6 +9,7 @@
 // part opens that file from its own directory.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,26 @@ std::string VersionText();                         // CP866
 // is converted as text.
 std::string ArgumentText(std::string_view raw, std::string_view charset);
 
+// Why an argument opened nothing. The start goes on as if it were not
+// there; the program says so on the standard error after the exit, when
+// the screen is the shell's again.
+enum class TArgumentProblem {
+  Missing,      // no such file
+  NotAFile,     // a directory, a FIFO, a device
+  TooLong,      // a path longer than a text holds even in its short form
+  Unreachable,  // any other failure to look it up (no access to its directory)
+};
+struct TArgumentNote {
+  std::size_t Index;  // among the arguments after the program name
+  TArgumentProblem Problem;
+  bool operator==(const TArgumentNote&) const = default;
+};
+// The text before the argument on the standard error (CP866).
+std::string ArgumentNoteText(TArgumentProblem problem, bool russian);
+
 // The last stage of the start-up; args are the arguments after the
-// program name, in CP866.
+// program name, in CP866. Arguments that name a book but open nothing are
+// added to app.ArgumentNotes.
 void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args);
 
 // A directory text made absolute against currentDir (ending in '/'), with

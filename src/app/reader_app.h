@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "library/bookmark.h"
 #include "library/directory_scan.h"
 #include "library/state_file.h"
@@ -97,6 +98,8 @@ class TReaderApp : public TApplication {
   // Set when a book could not be read after it was opened: the program then
   // ends as Quit does, with a non-zero exit code.
   bool FatalIoError = false;
+  // The arguments that named a book and opened nothing, said after the exit.
+  std::vector<TArgumentNote> ArgumentNotes;
 
  private:
   void ReportPendingIoError();

@@ -230,6 +230,51 @@ TEST_F(FirstBookTest, ABookNamedByPathFromAnEmptyDirectoryOpensWithoutTheWarning
   EXPECT_TRUE(SeenAt(0, "В директории нет файлов"));
 }
 
+// An argument that names a book but opens nothing leaves the start as if it
+// were not there (the books of the last run reopen, no message on the
+// screen) and is noted with its reason for the standard error after the exit.
+TEST_F(FirstBookTest, ArgumentsThatOpenNothingAreNotedWithTheirReason) {
+  Book("A.TXT", 5);
+  dir.MakeDir("lib/sub");
+  ASSERT_TRUE(dir.MakeFifo("lib/pipe.txt"));
+  // Names that are their own short names: no shorter form of the path.
+  std::string deep = "lib";
+  while (dir.Of(deep).size() < 300) deep += "/DDDDDDDD";
+  dir.MakeDir(deep);
+  dir.Write(deep + "/DEEP.TXT", Lines("deep", 5));
+  Start();
+  OpenListed("A.TXT");
+  app.reset();
+  ResetLists();
+
+  const struct {
+    std::string Arg;
+    std::vector<TArgumentNote> Notes;
+  } cases[] = {
+      {"NOPE.TXT", {{0, TArgumentProblem::Missing}}},
+      {dir.Of("gone") + "/A.TXT", {{0, TArgumentProblem::Missing}}},
+      {"sub", {{0, TArgumentProblem::NotAFile}}},
+      {"pipe.txt", {{0, TArgumentProblem::NotAFile}}},
+      {"/dev/null", {{0, TArgumentProblem::NotAFile}}},
+      {dir.Of(deep) + "/DEEP.TXT", {{0, TArgumentProblem::TooLong}}},
+      {"/X", {}},  // a switch, not a book
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arg);
+    app.reset();
+    ResetLists();
+    Start({"/Q", cp866::FromUtf8(c.Arg)});
+    EXPECT_EQ(WindowFiles(), std::vector<std::string>{"A.TXT"});
+    EXPECT_TRUE(Seen.empty());
+    std::vector<TArgumentNote> expected = c.Notes;
+    for (TArgumentNote& n : expected) n.Index = 1;
+    EXPECT_EQ(app->ArgumentNotes, expected);
+  }
+  EXPECT_EQ(ArgumentNoteText(TArgumentProblem::Missing, false), "book not opened, no such file: ");
+  EXPECT_EQ(ArgumentNoteText(TArgumentProblem::TooLong, true),
+            "книга не открыта, слишком длинный путь: "_866);
+}
+
 // Names CP866 cannot hold, as a shell passes them: the bytes of the
 // terminal's character set, which may be no UTF-8 at all.
 TEST_F(FirstBookTest, ABookWhoseNameCp866LacksOpensFromTheCommandLine) {

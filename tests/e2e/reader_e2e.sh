@@ -86,6 +86,17 @@ wait_for "A far book ■ second line" "a path opens that file, described by its 
 key M-x
 wait_for "EXITED 0" "Alt-X after the named book"
 
+# --- arguments that open nothing: the start goes on as without them, and
+# after the exit one line each names the argument and why.
+mkfifo "$work/books/pipe.txt"
+start "NOPE.TXT" "pipe.txt" "GUIDE.TXT"
+key M-x
+wait_for "EXITED 0" "Alt-X after the arguments"
+wait_for "^kalipson: book not opened, no such file: NOPE.TXT$" "the missing file is named after the exit"
+wait_for "^kalipson: book not opened, not a regular file: pipe.txt$" "the FIFO is named after the exit"
+screen | grep -q "GUIDE.TXT" && fail "a book that opened is named too"
+rm -f "$work/books/pipe.txt"
+
 # --- information without a terminal.
 "$work/bin/kalipson" --help | grep -q "Использование: kalipson" || fail "--help prints the usage"
 "$work/bin/kalipson" --version | grep -q "KALIPSON 3.0" || fail "--version prints the version"

@@ -13,6 +13,7 @@
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
+#include "platform/sys/charset.h"
 #include "platform/sys/console_text.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/names.h"
@@ -83,14 +84,23 @@ int main(int argc, char** argv) {
   bool fatal = false;
   std::string stateFile;
   sys::TStateDirChoice statePlace;
+  std::vector<TArgumentNote> argumentNotes;
   {
     TReaderApp app(*terminal, {sys::ProgramPath(), std::move(args)});
     app.Run();
     fatal = app.FatalIoError;
     stateFile = app.StateFileName;
     statePlace = app.StatePlace;
+    argumentNotes = app.ArgumentNotes;
   }
   terminal->Shutdown();
+  // The arguments as they were typed, not as the program holds them.
+  for (const TArgumentNote& note : argumentNotes) {
+    if (note.Index + 1 >= static_cast<std::size_t>(argc)) continue;
+    const std::string typed = argv[note.Index + 1];
+    sys::PrintError(ArgumentNoteText(note.Problem, russian),
+                    charset == "UTF-8" ? typed : sys::ConvertCharset(typed, charset, "UTF-8"));
+  }
   // Said once the screen is the shell's again, so that the user learns that
   // this run's books and settings were not kept; the path is the real one,
   // not the short names the program holds for what CP866 cannot show.
