@@ -9,6 +9,7 @@
 #include "library/real_names.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/sys/charset.h"
+#include "platform/sys/directory.h"
 #include "platform/sys/file.h"
 #include "platform/sys/names.h"
 #include "platform/text/cp866.h"
@@ -252,7 +253,11 @@ void OpenFirstBooks(TReaderApp& app, const std::vector<std::string>& args) {
   // A book named by its path from another directory leaves the listing
   // empty, but the user has what was asked for: no warning over it.
   if (FileList.Empty() && !namedBookOpened) {
-    MessageBox("В директории нет файлов, удовлетворяющих маскам"_866, mfWarning | mfOKButton);
+    // A directory that may not be read is not an empty one: say which.
+    if (sys::ListingError(app.CurrentDir) == 5)
+      MessageBox("Нет доступа к директории"_866, mfError | mfOKButton);
+    else
+      MessageBox("В директории нет файлов, удовлетворяющих маскам"_866, mfWarning | mfOKButton);
     app.DispatchCommand(cmChangeBookDir);
   }
 }

@@ -5,7 +5,9 @@
 #include "library/book_lists.h"
 #include "library/select_dialogs.h"
 #include "platform/dialogs/chdir_dialog.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/sys/directory.h"
+#include "platform/text/cp866.h"
 #include "util/file_names.h"
 
 namespace {
@@ -37,6 +39,9 @@ void ChangeBookDirCommand(TReaderApp& app) {
   app.CurrentDir = WithBackslash(sys::GetCurrentDir());
   FileList.FreeAll();
   app.ScanDirectory();
+  // An empty listing goes without a word; one that could not be read is told.
+  if (FileList.Empty() && sys::ListingError(app.CurrentDir) == 5)
+    MessageBox("Нет доступа к директории"_866, mfError | mfOKButton);
   app.ReopenBooks();
 }
 

@@ -410,20 +410,38 @@ TEST_F(ReaderAppTest, AForeignStateFileIsKeptAsideAndReplaced) {
   EXPECT_EQ(LoadState(StateFile(), s), TStateLoad::Loaded);
 }
 
-TEST_F(ReaderAppTest, AnUnreadableLibraryWarnsLikeAnEmptyOne) {
+// A library whose mode lets its books be opened but not listed is no empty
+// one: the start says so, then offers another directory as for an empty
+// one; a book named by its path there opens all the same, since its exact
+// name needs no listing.
+TEST_F(ReaderAppTest, AnUnlistableLibrarySaysSoAndItsNamedBooksOpen) {
   Book("A.TXT", 5);
+  Book("Long named book.txt", 5);
   std::filesystem::permissions(dir.Of("lib"), std::filesystem::perms::owner_read,
                                std::filesystem::perm_options::remove);
-  Script({{{kbEnter}}, {{kbEsc}}});
   // The reader starts where the library's mode keeps it out.
   const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+    std::vector<std::string> out;
+    Script({{{kbEnter}}, {{kbEsc}}});
     Start();
-    return std::vector<std::string>{SeenAt(0, "В директории нет файлов") ? "warned" : "silent",
-                                    FileList.Empty() ? "empty" : "listed"};
+    out.push_back(SeenAt(0, "Нет доступа к директории") && SeenAt(0, "Ошибка") ? "told"
+                                                                               : "not told: " + Seen[0]);
+    out.push_back(SeenAt(0, "нет файлов") ? "called empty" : "not called empty");
+    out.push_back(SeenAt(1, "Change Directory") ? "asked" : "not asked");
+    for (const char* name : {"A.TXT", "Long named book.txt"}) {
+      Script({});
+      Restart({Lib() + name});
+      const auto windows = Windows();
+      out.push_back(windows.size() == 1 ? windows[0]->Description : "no window");
+    }
+    return out;
   });
   KP_SKIP_WHEN_NO_OTHER_USER(run);
   ASSERT_EQ(run.Error, "");
-  EXPECT_EQ(run.Values, (std::vector<std::string>{"warned", "empty"}));
+  EXPECT_EQ(run.Values,
+            (std::vector<std::string>{"told", "not called empty", "asked",
+                                      std::string("A.TXT 0 ■ A.TXT 1 ■ A.TXT 2 ■ A.TXT 3 ■ A.TXT 4 ■ "_866),
+                                      "Long named book.txt"}));
 }
 
 TEST_F(ReaderAppTest, AReadErrorOnAnOpenBookEndsTheRunRememberingEverything) {

@@ -1,5 +1,6 @@
 #include "platform/sys/directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,14 @@ std::vector<std::string> ListSubdirectories(std::string_view dir) {
   return out;
 }
 
+DosCode ListingError(std::string_view dir) {
+  const std::string disk = dir.empty() ? std::string(".") : ResolvePath(dir);
+  DIR* d = ::opendir(disk.c_str());
+  if (d == nullptr) return errno == ENOENT || errno == ENOTDIR ? 3 : DosErrorOf(errno);
+  ::closedir(d);
+  return 0;
+}
+
 DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool longNames,
                           TFoundEntry& found) {
   names_.reset();
@@ -68,6 +77,14 @@ DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool
   }
   if (mask_.empty()) return 2;
   plainMask_ = mask_.find_first_of("*?") == std::string::npos;
+  if (plainMask_) {
+    // A directory that cannot be listed: an exact name needs no listing.
+    const std::string diskName = DiskPath(mask_);
+    struct stat st {};
+    if (::lstat((diskDir_ + diskName).c_str(), &st) == 0 &&
+        ::access(diskDir_.empty() ? "." : diskDir_.c_str(), R_OK) != 0)
+      KnowExactName(diskDir_, diskName);
+  }
   DosCode err = 0;
   names_ = DirectoryNames(diskDir_, err);
   if (!names_) return err;

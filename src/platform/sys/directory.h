@@ -24,6 +24,11 @@ DosCode SetCurrentDir(std::string_view path);
 // one opens again. Empty when `dir` cannot be read.
 std::vector<std::string> ListSubdirectories(std::string_view dir);
 
+// 0 when the entries of `dir` can be listed, else a DOS code: 3 when it is
+// no directory, 5 when it may not be read (a book in it may still open by
+// its exact name).
+DosCode ListingError(std::string_view dir);
+
 // One entry found by a directory search.
 struct TFoundEntry {
   std::string ShortName;  // 8.3 alias, at most 12 characters

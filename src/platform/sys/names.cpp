@@ -324,6 +324,35 @@ TNameCacheHold::TNameCacheHold() { ++Cache().holds; }
 void ForgetDirectoryNames() { Cache().slots.clear(); }
 TNameCacheHold::~TNameCacheHold() { --Cache().holds; }
 
+namespace {
+
+// Names met exactly in directories that cannot be listed, by directory.
+std::unordered_map<std::string, std::vector<std::string>>& KnownNames() {
+  static std::unordered_map<std::string, std::vector<std::string>> known;
+  return known;
+}
+
+// The known names of an unlisted directory that still exist there, or null.
+std::shared_ptr<const TDirNames> KnownNamesOf(const std::string& diskDir) {
+  auto it = KnownNames().find(diskDir);
+  if (it == KnownNames().end()) return nullptr;
+  std::vector<std::string> present;
+  for (const std::string& name : it->second) {
+    struct stat st {};
+    if (::lstat((diskDir + name).c_str(), &st) == 0) present.push_back(name);
+  }
+  if (present.empty()) return nullptr;
+  return std::make_shared<const TDirNames>(AssignShortNames(std::move(present)));
+}
+
+}  // namespace
+
+void KnowExactName(const std::string& diskDir, std::string_view diskName) {
+  if (diskName.empty() || diskName.find('/') != std::string_view::npos) return;
+  std::vector<std::string>& names = KnownNames()[diskDir];
+  if (std::find(names.begin(), names.end(), diskName) == names.end()) names.emplace_back(diskName);
+}
+
 std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosCode& err) {
   err = 0;
   const std::string open = diskDir.empty() ? std::string(".") : diskDir;
@@ -349,6 +378,13 @@ std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosC
   DIR* d = ::opendir(open.c_str());
   if (d == nullptr) {
     err = errno == ENOENT ? 3 : DosErrorOf(errno);
+    if (err == 5) {
+      // Not cached: each look asks whether the known names are still there.
+      if (auto known = KnownNamesOf(diskDir)) {
+        err = 0;
+        return known;
+      }
+    }
     return nullptr;
   }
   std::vector<std::string> names;
@@ -429,13 +465,17 @@ const TNameEntry* EntryIn(const std::shared_ptr<const TDirNames>& names, std::st
 
 }  // namespace
 
+// The names are held while their entry is read: a listing that is not
+// cached lives only as long as this.
 std::string ShortNameIn(std::string_view dir, std::string_view name) {
-  const TNameEntry* hit = EntryIn(NamesOfHeldDir(dir), name);
+  const auto names = NamesOfHeldDir(dir);
+  const TNameEntry* hit = EntryIn(names, name);
   return hit != nullptr ? hit->ShortName : std::string();
 }
 
 std::string DiskNameIn(std::string_view dir, std::string_view name) {
-  const TNameEntry* hit = EntryIn(NamesOfHeldDir(dir), name);
+  const auto names = NamesOfHeldDir(dir);
+  const TNameEntry* hit = EntryIn(names, name);
   return hit != nullptr ? hit->DiskName : std::string();
 }
 

@@ -89,8 +89,16 @@ bool IsLegacyAlias(std::string_view name);
 
 // The names of a directory given by its disk path ("" for the current
 // directory). Kept in a small cache while the directory is unchanged; an
-// error gives null with the DOS code in `err` (3 when it does not exist).
+// error gives null with the DOS code in `err` (3 when it does not exist, 5
+// when it cannot be listed and no name of it is known, see KnowExactName).
 std::shared_ptr<const TDirNames> DirectoryNames(const std::string& diskDir, DosCode& err);
+
+// A directory that lets its files be opened but not listed (mode 311, say)
+// still holds the names that were met exactly there: a file opened by its
+// real name needs no listing. Once told of such a name, DirectoryNames
+// gives that directory's names as those known names that still exist, so
+// the file then opens by its short name too.
+void KnowExactName(const std::string& diskDir, std::string_view diskName);
 
 // While one of these lives, cached names are trusted as long as the
 // directory's modification time is the same; outside, only directories that

@@ -8,6 +8,7 @@
 #include "platform/sys/file.h"
 #include "platform/sys/scratch_dir.h"
 #include "platform/text/cp866.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -101,6 +102,37 @@ TEST_F(DirSearch, ErrorCodes) {
   EXPECT_EQ(r, 3);
   EXPECT_TRUE(Walk(dir.Dir() + "WAR.TXT/*.*", 0x3F, true, &r).empty());
   EXPECT_EQ(r, 3);
+}
+
+// Mode 311: the files open, the directory does not list. A name given
+// exactly is found all the same, and from then on opens by its short name
+// too; a wildcard finds nothing and says why.
+TEST_F(DirSearch, AnUnlistableDirectoryStillFindsExactNames) {
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::remove);
+  const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+    std::vector<std::string> out;
+    sys::DosCode r = 0;
+    out.push_back(std::to_string(sys::ListingError(dir.Dir())));
+    out.push_back(std::to_string(sys::ListingError(dir.Dir() + "sub.txt")));
+    out.push_back(std::to_string(sys::ListingError(dir.Dir() + "nowhere")));
+    Walk(dir.Dir() + "*.TXT", 0x3F, true, &r);
+    out.push_back(std::to_string(r));
+    Walk(dir.Dir() + "NOSUCH.TXT", 0x3F, true, &r);
+    out.push_back(std::to_string(r));
+    for (const std::string& e : Walk(dir.Dir() + "War and Peace.txt", 0x3F, true)) out.push_back(e);
+    for (const std::string& e : Walk(dir.Dir() + "WAR.TXT", 0x3F, true)) out.push_back(e);
+    sys::TFile file;
+    out.push_back(
+        std::to_string(file.OpenRead(dir.Dir() + sys::ShortNameIn(dir.Dir(), "War and Peace.txt"))));
+    return out;
+  });
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
+  ASSERT_EQ(run.Error, "");
+  const std::string warAndPeace = sys::GeneratedShortName("War and Peace.txt", 0);
+  EXPECT_EQ(run.Values,
+            (std::vector<std::string>{"5", "0", "3", "5", "5", warAndPeace + "|War and Peace.txt|32",
+                                      "WAR.TXT||32", "0"}));
 }
 
 TEST_F(DirSearch, PassesOverFifosAndDanglingLinks) {
