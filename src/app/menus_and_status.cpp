@@ -28,6 +28,10 @@ TMenu ReaderMenu() {
                      NewItem("Искать ~д~альше"_866, cmFindAgain, kbShiftF7, "Shift-F7"),
                      NewLine(),
                      NewItem("Перейти к строке..."_866, cmGoToLine, kbAltL, "Alt-L"),
+                     NewLine(),
+                     NewItem("С~о~держание"_866, cmContents, kbF2, "F2"),
+                     NewItem("Найти ~в~се"_866, cmFindAll, kbCtrlF7, "Ctrl-F7"),
+                     NewItem("Искать н~а~зад"_866, cmFindBack, kbAltF7, "Alt-F7"),
                  }),
       NewSubMenu("~Н~астройки"_866,
                  {

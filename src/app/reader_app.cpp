@@ -27,6 +27,7 @@
 #include "util/file_names.h"
 #include "util/text.h"
 #include "viewer/book_io_error.h"
+#include "viewer/search.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ void NoteBookIoError(sys::DosCode code, const std::string& path) {
 }
 
 // Commands that need a window; Prev (8) is left to the framework.
-constexpr std::uint16_t kWindowCommands[] = {cmClose,    cmNext,      cmNewBookmark,    cmBookmarkList,
-                                             cmFindText, cmFindAgain, cmCurrentBookmark};
+constexpr std::uint16_t kWindowCommands[] = {cmClose,    cmNext,      cmNewBookmark,     cmBookmarkList,
+                                             cmFindText, cmFindAgain, cmCurrentBookmark, cmContents,
+                                             cmFindAll,  cmFindBack};
 
 }  // namespace
 
@@ -79,6 +81,7 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
 
   TStateSettings settings = CurrentSettings();
   if (!StateFileName.empty()) StateLoaded = LoadState(StateFileName, settings);
+  LoadSearchChoices();
   if (StateLoaded != TStateLoad::Foreign) TakeSettings(settings);
 
   RedrawAll();

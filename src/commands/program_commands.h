@@ -24,6 +24,9 @@ enum : std::uint16_t {
   cmCurrentBookmark = 161,
   cmBack = 162,
   cmGoToLine = 163,
+  cmContents = 164,
+  cmFindAll = 165,
+  cmFindBack = 166,
 };
 
 // Help contexts; they also choose the status line. Context 4 is not used.
@@ -36,6 +39,8 @@ enum : std::uint16_t {
   hcRecentBooks = 7,
   hcOptions = 8,
   hcGoToLine = 9,
+  hcContents = 10,
+  hcFindAll = 11,
   hcBookWindow = 100,
 };
 
@@ -50,11 +55,12 @@ inline constexpr auto kCommands = std::to_array<std::uint16_t>(
      cmReleaseDefault,
      // The program's own; below 256, so that each can be disabled.
      cmRecentBooks, cmSelectBook, cmOptions, cmColors, cmChangeBookDir, cmNewBookmark, cmBookmarkList,
-     cmFindText, cmFindAgain, cmClearRecent, cmCurrentBookmark, cmBack, cmGoToLine});
+     cmFindText, cmFindAgain, cmClearRecent, cmCurrentBookmark, cmBack, cmGoToLine, cmContents, cmFindAll,
+     cmFindBack});
 
 inline constexpr auto kHelpContexts =
     std::to_array<std::uint16_t>({hcNoContext, hcFind, hcChangeDir, hcColors, hcBookmarkList, hcSelectBook,
-                                  hcRecentBooks, hcOptions, hcGoToLine, hcBookWindow});
+                                  hcRecentBooks, hcOptions, hcGoToLine, hcContents, hcFindAll, hcBookWindow});
 
 template <std::size_t N>
 constexpr bool AllDistinct(std::array<std::uint16_t, N> values) {

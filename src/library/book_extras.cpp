@@ -258,9 +258,62 @@ void TBookExtras::Set(std::string_view directory, std::string_view fileName, std
   b->Values.emplace_back(key, value);
 }
 
+namespace {
+
+// Old versions read the program-wide line as a book without values and
+// drop it, which loses nothing of theirs.
+constexpr std::string_view kSettingsField = "*";
+
+void SetValue(std::vector<std::pair<std::string, std::string>>& values, std::string_view key,
+              std::string_view value) {
+  for (auto& [k, v] : values) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  values.emplace_back(key, value);
+}
+
+// The key=value fields from `first` on, or nullopt when one is damaged.
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadValues(
+    const std::vector<std::string_view>& fields, std::size_t first) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (std::size_t i = first; i < fields.size(); ++i) {
+    const std::size_t eq = fields[i].find('=');
+    const std::string_view key = fields[i].substr(0, eq);
+    const auto value = eq == std::string_view::npos ? std::nullopt : Unescape(fields[i].substr(eq + 1));
+    if (!ValidKey(key) || !value) return std::nullopt;
+    values.emplace_back(std::string(key), *value);
+  }
+  return values;
+}
+
+}  // namespace
+
+std::optional<std::string> TBookExtras::Setting(std::string_view key) const {
+  for (const auto& [k, v] : settings_)
+    if (k == key) return v;
+  return std::nullopt;
+}
+
+void TBookExtras::SetSetting(std::string_view key, std::string_view value) {
+  if (ValidKey(key)) SetValue(settings_, key, value);
+}
+
 std::string TBookExtras::Format(const TKeep& keep) const {
   std::string out =
       "# KALIPSON.EXT: one book a line: directory, file name, key=value pairs, separated by tabs.\n";
+  if (!settings_.empty()) {
+    out += kSettingsField;
+    for (const auto& [k, v] : settings_) {
+      out += '\t';
+      out += k;
+      out += '=';
+      out += Escape(v);
+    }
+    out += '\n';
+  }
   for (const TBook& b : books_) {
     if ((b.Values.empty() && b.RealName.empty()) || (keep && !keep(b.Directory, b.FileName))) continue;
     out += Escape(b.Directory);
@@ -292,6 +345,12 @@ void TBookExtras::Merge(std::string_view text) {
     if (line.empty() || line[0] == '#' || !ValidUtf8(line)) continue;
     const std::vector<std::string_view> fields = SplitTabs(line);
     if (fields.size() < 2) continue;
+    if (fields[0] == kSettingsField) {
+      if (const auto values = ReadValues(fields, 1))
+        for (const auto& [k, v] : *values)
+          if (!Setting(k)) SetSetting(k, v);
+      continue;
+    }
     const auto directory = Unescape(fields[0]);
     const auto fileName = Unescape(fields[1]);
     if (!directory || !fileName || directory->empty() || fileName->empty()) continue;

@@ -5,12 +5,15 @@
 //   # comment lines and empty lines are ignored
 //   /home/ann/books/<TAB>WAR.TXT<TAB>encoding=UTF-8<TAB>wrap=on
 //
+//   *<TAB>search-yo-as-ye=on
+//
 // One line per book: its directory, its file name, then key=value pairs,
-// separated by tabs; a backslash, tab, CR or LF inside a field is written
-// \\, \t, \r, \n. Keys this version does not know are kept as they are. A
-// line that breaks these rules is skipped, and a missing file means no
-// choices. Books are named as RecentBooks names them (CP866 paths, the file
-// name cut to 12 bytes).
+// separated by tabs; a line whose first field is * holds program-wide
+// settings the state file has no room for (a directory never is *). A
+// backslash, tab, CR or LF inside a field is written \\, \t, \r, \n. Keys
+// this version does not know are kept as they are. A line that breaks these
+// rules is skipped, and a missing file means no choices. Books are named
+// as RecentBooks names them (CP866 paths, the file name cut to 12 bytes).
 //
 // name= is the book's real name, the bytes of its name on disk, when that is
 // not its short name (War and Peace.txt, war.txt); every remembered book of
@@ -48,11 +51,15 @@ class TBookExtras {
     std::string To;
   };
   void Move(std::string_view directory, const std::vector<TMove>& moves);
+  // Program-wide settings, kept as book values are.
+  std::optional<std::string> Setting(std::string_view key) const;
+  void SetSetting(std::string_view key, std::string_view value);
   void Clear() {
     books_.clear();
     index_.clear();
+    settings_.clear();
   }
-  bool Empty() const { return books_.empty(); }
+  bool Empty() const { return books_.empty() && settings_.empty(); }
 
   // The file's text, for the books `keep` accepts (all when it is empty).
   using TKeep = std::function<bool(std::string_view directory, std::string_view fileName)>;
@@ -77,6 +84,7 @@ class TBookExtras {
   // Directory and file name, joined by a NUL, to the book's place in books_:
   // a file of many thousand books merges in one pass.
   std::unordered_map<std::string, std::size_t> index_;
+  std::vector<std::pair<std::string, std::string>> settings_;  // key, value (CP866)
 };
 
 // The program's one table, kept while it runs.

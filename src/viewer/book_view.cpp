@@ -258,7 +258,7 @@ void TBookView::GoBottom() {
   ScrollQuiet(MaxTop());
 }
 
-bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive) {
+bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive, bool yoAsYe) {
   const std::int64_t from = std::int64_t{TopLine()} + (fromNext ? 1 : 0);
   TSearchHit hit;
   bool found = false;
@@ -267,7 +267,7 @@ bool TBookView::Search(std::string_view text, bool fromNext, bool caseSensitive)
     // view is drawn with the match.
     TProgressBox progress("Поиск"_866, FileName());
     found = ::FindText(Pager, static_cast<std::int32_t>(from), text, caseSensitive, hit, &progress,
-                       {encoding_, LineForm().MaxChars});
+                       {encoding_, LineForm().MaxChars}, yoAsYe);
   }
   if (found) {
     ShowMatch(hit.Line, hit.Pos - 1, hit.Len);
@@ -297,9 +297,10 @@ void TBookView::FindText() {
   if (app == nullptr) return;
   TDataRecord record = SearchData.Record();
   if (app->ExecuteDialog(MakeSearchDialog(Size), &record) != cmOK) return;
+  KeepSearchChoices();
   const std::int32_t top = TopLine();
   const std::int32_t offset = TopOffset();
-  const bool found = Search(SearchData.Text, false, (SearchData.CaseSensitive & 1) != 0);
+  const bool found = Search(SearchData.Text, false, SearchData.MatchCase(), SearchData.Yo());
   SearchFailed = !found;
   if (found) PushFoundHistory(top, offset);
 }
@@ -308,7 +309,7 @@ void TBookView::FindAgain() {
   if (SearchFailed || SearchData.Text.empty()) return;
   const std::int32_t top = TopLine();
   const std::int32_t offset = TopOffset();
-  const bool found = Search(SearchData.Text, true, (SearchData.CaseSensitive & 1) != 0);
+  const bool found = Search(SearchData.Text, true, SearchData.MatchCase(), SearchData.Yo());
   SearchFailed = !found;
   if (found) PushFoundHistory(top, offset);
 }
@@ -439,6 +440,18 @@ void TBookView::HandleEvent(TEvent& event) {
         case cmGoToLine:
           ClearEvent(event);
           GoToLine();
+          break;
+        case cmContents:
+          ClearEvent(event);
+          ShowContents();
+          break;
+        case cmFindAll:
+          ClearEvent(event);
+          FindAll();
+          break;
+        case cmFindBack:
+          ClearEvent(event);
+          FindBack();
           break;
         default:
           break;

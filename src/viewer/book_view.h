@@ -18,6 +18,7 @@
 #include "library/bookmark.h"
 #include "platform/text/encoding.h"
 #include "platform/views/scroller.h"
+#include "viewer/contents.h"
 #include "viewer/pager.h"
 #include "viewer/position_history.h"
 #include "viewer/row_wrap.h"
@@ -57,7 +58,7 @@ class TBookView : public TScroller, public TBookmarkTarget {
   // Searches from the top line (fromNext: the line after it) to the end of
   // the book; on a match moves it to the top (at most MaxTop) and draws the
   // match highlighted once. No history entry, no SearchFailed change.
-  bool Search(std::string_view text, bool fromNext, bool caseSensitive);
+  bool Search(std::string_view text, bool fromNext, bool caseSensitive, bool yoAsYe = false);
   // Brings book line `line` to the top (at most MaxTop) and draws it once
   // with the match highlighted: the bytes [offset, offset + length) of the
   // line's own text (in the book's encoding), on whatever cells show them.
@@ -67,6 +68,13 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void FindAgain();
   void GoToLine();
   void Back();
+  // The handlers of cmContents, cmFindAll and cmFindBack.
+  void ShowContents();
+  void FindAll();
+  void FindBack();
+  // The headings a structured book gives of itself; its text is then not
+  // looked through for them.
+  void SetOwnHeadings(std::vector<THeading> headings);
 
   // The encoding the book is shown in: the one its first bytes show until
   // the user picks another (Ctrl-E cycles: the found one, then CP866,
@@ -153,6 +161,7 @@ class TBookView : public TScroller, public TBookmarkTarget {
   TPager Pager;
   int MatchPos = 0;  // from 1, the first byte of the match in FoundLine's text
   int MatchLen = 0;  // its bytes
+  TBookContents Contents;
 
  private:
   // Moves to line without drawing; then (MoveAndDraw) draws once.

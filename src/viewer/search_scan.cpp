@@ -19,9 +19,21 @@ constexpr std::array<unsigned char, 256> MakeCapitals() {
   return t;
 }
 
-void Fold(std::string& s) {
-  for (char& c : s) c = static_cast<char>(kCp866Capitals[static_cast<unsigned char>(c)]);
+constexpr unsigned char kSmallYe = 0xA5, kCapitalYe = 0x85, kCapitalYo = 0xF0, kSmallYo = 0xF1;
+
+// ё as е and Ё as Е, on top of the capitals or of the bytes as they are.
+constexpr std::array<unsigned char, 256> MakeYoAsYe(bool capitals) {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<std::size_t>(b)] =
+        capitals ? cp866::UpperLetter(static_cast<std::uint8_t>(b)) : static_cast<unsigned char>(b);
+  t[kCapitalYo] = kCapitalYe;
+  t[kSmallYo] = capitals ? kCapitalYe : kSmallYe;
+  return t;
 }
+
+constexpr std::array<unsigned char, 256> kYoAsYe = MakeYoAsYe(false);
+constexpr std::array<unsigned char, 256> kCapitalsYoAsYe = MakeYoAsYe(true);
 
 // Sixteen bytes compared at once: the compiler turns this into the target's
 // vector instructions (SSE2 on any x86-64, NEON on arm64) or plain code.
@@ -123,9 +135,20 @@ constexpr std::size_t kSampleBytes = 4096;
 
 const std::array<unsigned char, 256> kCp866Capitals = MakeCapitals();
 
-TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const TSearchLines& lines)
-    : lines_(lines), caseSensitive_(caseSensitive), folded_(text) {
-  if (!caseSensitive) Fold(folded_);
+void TSearchPattern::Fold(std::string& s) const {
+  if (fold_ == nullptr) return;
+  for (char& c : s) c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
+}
+
+TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const TSearchLines& lines,
+                               bool yoAsYe)
+    : lines_(lines), folded_(text) {
+  if (yoAsYe) {
+    fold_ = caseSensitive ? &kYoAsYe : &kCapitalsYoAsYe;
+  } else if (!caseSensitive) {
+    fold_ = &kCp866Capitals;
+  }
+  Fold(folded_);
   const bool cp866 = lines.Encoding == enc::TEncoding::Cp866;
   const int maxChar = lines.Encoding == enc::TEncoding::Utf8 ? 4 : 1;
   shownBytes_ = std::max(lines.ShownChars, 0) * maxChar + std::max(lines.SkipAtStart, 0);
@@ -149,8 +172,11 @@ TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const 
       possible_ = false;  // the encoding cannot hold it: it is never shown
       return;
     }
+    // Е and Ё as one letter take more forms than a candidate byte allows.
+    const bool yo =
+        yoAsYe && (static_cast<unsigned char>(c) == kCapitalYe || static_cast<unsigned char>(c) == kSmallYe);
     const bool hard =
-        !listedOnly && f.size() <= 2 && !f.front().empty() && f.front().size() == f.back().size();
+        !listedOnly && !yo && f.size() <= 2 && !f.front().empty() && f.front().size() == f.back().size();
     if (!hard) {
       if (!run.Bytes.empty()) runs_.push_back(std::move(run));
       run = TRun{};
@@ -201,7 +227,7 @@ std::optional<TLineMatch> TSearchPattern::MatchLine(std::string_view line, int s
   if (lines_.Encoding == enc::TEncoding::Cp866 && skip == 0) {
     line = line.substr(0, shown);
     std::size_t at = 0;
-    if (caseSensitive_) {
+    if (fold_ == nullptr) {
       at = line.find(folded_);
     } else {
       std::string upper(line);
@@ -218,7 +244,7 @@ std::optional<TLineMatch> TSearchPattern::MatchLine(std::string_view line, int s
   form.MaxChars = lines_.ShownChars;
   TShownLine text;
   ShapeLine(line, form, text, static_cast<std::size_t>(std::max(skip, 0)));
-  if (!caseSensitive_) Fold(text.Text);
+  Fold(text.Text);
   const std::size_t at = text.Text.find(folded_);
   if (at == std::string::npos) return std::nullopt;
   // The match ends with the source of its last character.
@@ -253,7 +279,8 @@ class TScanner {
     Grow(blocks_.First);
   }
 
-  TScanResult Run(const TScanPoll& poll, TScanHit& hit) {
+  TScanResult Run(const TScanPoll& poll, TScanHit& hit, const TScanEach* each = nullptr,
+                  std::int64_t* breaks = nullptr) {
     int block = blocks_.First;
     bool first = true;
     for (;;) {
@@ -270,13 +297,22 @@ class TScanner {
         first = false;
       }
       const bool atEnd = next_ >= end_;
-      if (Scan(atEnd, hit)) {
-        hit.Breaks = breaks_ + CountByte(buf_.get() + counted_,
-                                         static_cast<std::size_t>(lineStart_ - counted_), rules_.Break);
+      while (Scan(atEnd, hit)) {
+        // Counted up to the line once, so that many matches cost one count.
+        breaks_ +=
+            CountByte(buf_.get() + counted_, static_cast<std::size_t>(lineStart_ - counted_), rules_.Break);
+        counted_ = lineStart_;
+        hit.Breaks = breaks_;
         hit.LineStart = base_ + lineStart_;
-        return TScanResult::Found;
+        if (each == nullptr) return TScanResult::Found;
+        if (!(*each)(hit, line_)) return TScanResult::Stopped;
       }
-      if (atEnd) return TScanResult::NotFound;
+      if (atEnd) {
+        if (breaks != nullptr)
+          *breaks = breaks_ +
+                    CountByte(buf_.get() + counted_, static_cast<std::size_t>(n_ - counted_), rules_.Break);
+        return TScanResult::NotFound;
+      }
       if (poll && !poll(next_ - from_)) return TScanResult::Stopped;
       Carry();
       block = std::min(block * 2, blocks_.Last);
@@ -328,10 +364,14 @@ class TScanner {
         return false;
       }
       const int shownEnd = e != nullptr ? static_cast<int>(e - buf) : std::min(limit, n_);
-      if (auto m =
-              pattern_.MatchLine(std::string_view(buf + start, static_cast<std::size_t>(shownEnd - start)))) {
+      const std::string_view shown(buf + start, static_cast<std::size_t>(shownEnd - start));
+      if (auto m = pattern_.MatchLine(shown)) {
         lineStart_ = start;
+        line_ = shown;
         hit.Match = *m;
+        // A scan that goes on starts after this line.
+        q_ = p + 1;
+        skipLine_ = true;
         return true;
       }
       // Nothing in this line's shown text: go on after its end.
@@ -391,6 +431,7 @@ class TScanner {
   int counted_ = 0;  // breaks before this position are in breaks_
   std::int64_t breaks_ = 0;
   int lineStart_ = 0;
+  std::string_view line_;  // the shown bytes of the matching line, until the next read
 };
 
 }  // namespace
@@ -400,4 +441,14 @@ TScanResult ScanForText(TSearchPattern& pattern, const TScanRead& read, std::int
   if (!pattern.Possible() || from >= end) return TScanResult::NotFound;
   TScanner scanner(pattern, read, from, end, blocks);
   return scanner.Run(poll, hit);
+}
+
+TScanResult ScanForEach(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
+                        const TScanPoll& poll, const TScanEach& each, std::int64_t* breaks,
+                        TScanBlocks blocks) {
+  if (breaks != nullptr) *breaks = 0;
+  if (!pattern.Possible() || from >= end) return TScanResult::NotFound;
+  TScanner scanner(pattern, read, from, end, blocks);
+  TScanHit hit;
+  return scanner.Run(poll, hit, &each, breaks);
 }

@@ -39,8 +39,9 @@ struct TLineMatch {
 
 class TSearchPattern {
  public:
-  // `text` is CP866, folded to capitals when !caseSensitive.
-  TSearchPattern(std::string_view text, bool caseSensitive, const TSearchLines& lines);
+  // `text` is CP866, folded to capitals when !caseSensitive. With yoAsYe,
+  // ё and е (Ё and Е) are one letter, in the text and in the lines.
+  TSearchPattern(std::string_view text, bool caseSensitive, const TSearchLines& lines, bool yoAsYe = false);
 
   // False when no line can hold the text: empty, longer than a shown line,
   // holding a break, or with a character the encoding lacks.
@@ -81,9 +82,11 @@ class TSearchPattern {
     std::vector<TRunByte> Bytes;
   };
 
+  void Fold(std::string& s) const;
+
   TSearchLines lines_;
-  bool caseSensitive_;
-  std::string folded_;  // the text as a folded line holds it
+  const std::array<unsigned char, 256>* fold_ = nullptr;  // null: the bytes as they are
+  std::string folded_;                                    // the text as a folded line holds it
   bool possible_ = true;
   int shownBytes_ = 0;
   std::vector<TRun> runs_;
@@ -118,3 +121,15 @@ struct TScanBlocks {
 // whose shown text holds the pattern. `pattern` gets its anchors here.
 TScanResult ScanForText(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
                         const TScanPoll& poll, TScanHit& hit, TScanBlocks blocks = {});
+
+// Given every matching line in turn with the bytes of it the pattern was
+// looked for in (its shown part); false stops the scan.
+using TScanEach = std::function<bool(const TScanHit& hit, std::string_view line)>;
+// Gives every line from `from` up to `end` whose shown text holds the
+// pattern, in order, each hit's Breaks counted from `from`. NotFound once
+// the end is reached, Stopped when `each` or the poll said stop. At the end,
+// `breaks` (when given) is the number of line breaks in [from, end); a
+// pattern no line can hold counts none.
+TScanResult ScanForEach(TSearchPattern& pattern, const TScanRead& read, std::int64_t from, std::int64_t end,
+                        const TScanPoll& poll, const TScanEach& each, std::int64_t* breaks = nullptr,
+                        TScanBlocks blocks = {});

@@ -54,6 +54,10 @@ TEST(ReaderMenu, EveryItemAsThePublishedTable) {
       "Искать ~д~альше|Shift-F7|5A00|159",
       "-",
       "Перейти к строке...|Alt-L|2600|163",
+      "-",
+      "С~о~держание|F2|3C00|164",
+      "Найти ~в~се|Ctrl-F7|6400|165",
+      "Искать н~а~зад|Alt-F7|6E00|166",
       "[~Н~астройки]",
       "~О~пции|F9|4300|153",
       "~Ц~вета|F8|4200|154",
@@ -121,7 +125,8 @@ TEST_F(ReaderScreenTest, MenuItemsOfWindowCommandsAreDisabledWithoutAWindow) {
   std::string shown;
   for (int i = 0; i < static_cast<int>(edit->Items.size()); ++i)
     if (!edit->Items[static_cast<std::size_t>(i)].IsLine()) shown += editBox.ItemEnabled(i) ? '+' : '-';
-  EXPECT_EQ(shown, "+-----+") << "Back and Go to line stay enabled";
+  EXPECT_EQ(shown, "+-----+---")
+      << "Back and Go to line stay enabled; contents, find all and search back need a book";
   shown.clear();
   for (int i = 0; i < 3; ++i) shown += windowBox.ItemEnabled(i) ? '+' : '-';
   // Prev is the framework's: off in its starting set, and only selecting a

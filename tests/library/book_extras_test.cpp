@@ -129,6 +129,29 @@ TEST(BookExtras, LinesMoveWithTheirBooksWhenShortNamesPassRound) {
   EXPECT_EQ(extras.Get("/e/", "BOOK~4JN.TXT", "wrap"), "on") << "another directory";
 }
 
+// Program-wide settings sit on a line of their own whose first field is *;
+// they are kept whatever books RecentBooks remembers, a damaged line is
+// skipped, and what this run holds wins over the file.
+TEST(BookExtras, ProgramWideSettingsRoundTripBesideTheBooks) {
+  TBookExtras extras;
+  extras.SetSetting("search-yo-as-ye", "on");
+  extras.SetSetting("bad key", "x");
+  extras.Set("/d/", "A.TXT", "wrap", "on");
+  const std::string text = extras.Format([](std::string_view, std::string_view) { return false; });
+  EXPECT_NE(text.find("\n*\tsearch-yo-as-ye=on\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("A.TXT"), std::string::npos);
+  EXPECT_EQ(text.find("bad"), std::string::npos);
+  TBookExtras back;
+  back.SetSetting("search-yo-as-ye", "off");
+  back.Merge(text + "*\tother=1\tbro ken=2\n*\tlater=x\n");
+  EXPECT_EQ(back.Setting("search-yo-as-ye"), "off") << "this run's own value wins";
+  EXPECT_EQ(back.Setting("other"), std::nullopt) << "a damaged line adds nothing";
+  EXPECT_EQ(back.Setting("later"), "x");
+  EXPECT_EQ(back.Get("*", "search-yo-as-ye=on", "x"), std::nullopt) << "not a book";
+  EXPECT_TRUE(TBookExtras().Empty());
+  EXPECT_FALSE(back.Empty());
+}
+
 class ExtrasFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -202,6 +225,16 @@ TEST_F(ExtrasFileTest, ASaveKeepsWhatAnotherInstanceSaved) {
   EXPECT_EQ(back.Get("/d/", "OTHER.TXT", "encoding"), "KOI8-R");
   EXPECT_EQ(back.Get("/d/", "A.TXT", "encoding"), "UTF-8");
   EXPECT_EQ(back.Get("/d/", "A.TXT", "wrap"), "on");
+}
+
+TEST_F(ExtrasFileTest, AProgramWideSettingIsSavedWithoutAnyBook) {
+  TStateSettings settings;
+  LoadState(state_, settings);
+  BookExtras.SetSetting("search-yo-as-ye", "on");
+  ASSERT_TRUE(SaveState(state_, settings));
+  BookExtras.Clear();
+  LoadState(state_, settings);
+  EXPECT_EQ(BookExtras.Setting("search-yo-as-ye"), "on");
 }
 
 // The file is replaced as a name: a link planted there is not followed, and

@@ -19,13 +19,16 @@ namespace {
 
 TEST(BookViewDialogs, SearchDialogLayout) {
   std::unique_ptr<TDialog> d(MakeSearchDialog({78, 21}));
-  EXPECT_EQ(d->GetBounds(), TRect(5, 7, 73, 14));
+  // One row taller than the view's extent shrunk by 7 rows a side: the
+  // ё = е box sits under the case box, every other control where it was.
+  EXPECT_EQ(d->GetBounds(), TRect(5, 7, 73, 15));
   EXPECT_EQ(cp866::ToUtf8(d->Title), "Поиск");
   EXPECT_EQ(d->GetHelpCtx(), hcFind);
   const std::vector<std::string> expected = {
       "input 255 (2,2)-(66,3)",
       "history 101 (63,2)-(66,3)",
       "checkboxes Учесть ~р~егистр (2,4)-(22,5)",
+      "checkboxes ~Ё~ = Е (2,5)-(22,6)",
       "button Ok 10 default (24,4)-(34,6)",
       "button Отмена 11 (36,4)-(46,6)",
       "button ~?~ 9 (48,4)-(55,6)",
