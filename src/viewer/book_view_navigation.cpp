@@ -56,7 +56,8 @@ void TBookView::ShowContents() {
   auto* dialog =
       new TLinesDialog(LinesDialogBounds(Size, DesktopSize(*app)), "Содержание"_866, hcContents,
                        Contents.Partial ? "Поиск прерван, оглавление неполное"_866 : std::string_view{});
-  const int chosen = ChooseLine(dialog, ContentsRows(Contents.Headings), HeadingOfLine(Contents.Headings, TopLine()));
+  const int chosen =
+      ChooseLine(dialog, ContentsRows(Contents.Headings), HeadingOfLine(Contents.Headings, TopLine()));
   if (chosen < 0 || chosen >= static_cast<int>(Contents.Headings.size())) return;
   const std::int32_t line = std::min(Contents.Headings[static_cast<std::size_t>(chosen)].Line, MaxTop());
   if (line == TopLine() && TopRow() == 0) return;
@@ -74,8 +75,8 @@ void TBookView::FindAll() {
   {
     TProgressBox progress("Поиск"_866, FileName());
     const std::size_t bom = encoding_ == enc::TEncoding::Utf8 ? Pager.ByteOrderMark() : 0;
-    FindAllLines(Pager, SearchData.Text, SearchData.MatchCase(), SearchData.Yo(), {encoding_, LineForm().MaxChars},
-                 LineForm(), bom, &progress, found);
+    FindAllLines(Pager, SearchData.Text, SearchData.MatchCase(), SearchData.Yo(),
+                 {encoding_, LineForm().MaxChars}, LineForm(), bom, &progress, found);
   }
   SearchFailed = found.Rows.empty();
   DrawFlag = false;
@@ -84,8 +85,8 @@ void TBookView::FindAll() {
     if (!found.Partial) MessageBox("Текст не найден"_866, mfInformation | mfOKButton);
     return;
   }
-  auto* dialog =
-      new TLinesDialog(LinesDialogBounds(Size, DesktopSize(*app)), "Найдено"_866, hcFindAll, FoundNote(found));
+  auto* dialog = new TLinesDialog(LinesDialogBounds(Size, DesktopSize(*app)), "Найдено"_866, hcFindAll,
+                                  FoundNote(found));
   const int chosen = ChooseLine(dialog, std::move(found.Rows), 0);
   if (chosen < 0 || chosen >= static_cast<int>(found.Hits.size())) return;
   const TSearchHit& hit = found.Hits[static_cast<std::size_t>(chosen)];

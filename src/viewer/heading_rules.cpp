@@ -43,41 +43,74 @@ struct TChapterWord {
 };
 
 constexpr std::array kChapterWords = {
-    TChapterWord{"ЧАСТЬ"_866, kPartLevel},         TChapterWord{"КНИГА"_866, kPartLevel},
-    TChapterWord{"ТОМ"_866, kPartLevel},           TChapterWord{"PART", kPartLevel},
-    TChapterWord{"BOOK", kPartLevel},              TChapterWord{"ГЛАВА"_866, kChapterLevel},
-    TChapterWord{"CHAPTER", kChapterLevel},        TChapterWord{"РАЗДЕЛ"_866, kOtherLevel},
-    TChapterWord{"ПРОЛОГ"_866, kOtherLevel},       TChapterWord{"ЭПИЛОГ"_866, kOtherLevel},
-    TChapterWord{"ПРЕДИСЛОВИЕ"_866, kOtherLevel},  TChapterWord{"ПОСЛЕСЛОВИЕ"_866, kOtherLevel},
-    TChapterWord{"ВВЕДЕНИЕ"_866, kOtherLevel},     TChapterWord{"ЗАКЛЮЧЕНИЕ"_866, kOtherLevel},
-    TChapterWord{"ПРИЛОЖЕНИЕ"_866, kOtherLevel},   TChapterWord{"PROLOGUE", kOtherLevel},
-    TChapterWord{"EPILOGUE", kOtherLevel},         TChapterWord{"PREFACE", kOtherLevel},
-    TChapterWord{"INTRODUCTION", kOtherLevel},     TChapterWord{"APPENDIX", kOtherLevel},
+    TChapterWord{"ЧАСТЬ"_866, kPartLevel},
+    TChapterWord{"КНИГА"_866, kPartLevel},
+    TChapterWord{"ТОМ"_866, kPartLevel},
+    TChapterWord{"PART", kPartLevel},
+    TChapterWord{"BOOK", kPartLevel},
+    TChapterWord{"ГЛАВА"_866, kChapterLevel},
+    TChapterWord{"CHAPTER", kChapterLevel},
+    TChapterWord{"РАЗДЕЛ"_866, kOtherLevel},
+    TChapterWord{"ПРОЛОГ"_866, kOtherLevel},
+    TChapterWord{"ЭПИЛОГ"_866, kOtherLevel},
+    TChapterWord{"ПРЕДИСЛОВИЕ"_866, kOtherLevel},
+    TChapterWord{"ПОСЛЕСЛОВИЕ"_866, kOtherLevel},
+    TChapterWord{"ВВЕДЕНИЕ"_866, kOtherLevel},
+    TChapterWord{"ЗАКЛЮЧЕНИЕ"_866, kOtherLevel},
+    TChapterWord{"ПРИЛОЖЕНИЕ"_866, kOtherLevel},
+    TChapterWord{"PROLOGUE", kOtherLevel},
+    TChapterWord{"EPILOGUE", kOtherLevel},
+    TChapterWord{"PREFACE", kOtherLevel},
+    TChapterWord{"INTRODUCTION", kOtherLevel},
+    TChapterWord{"APPENDIX", kOtherLevel},
 };
 
 // Russian ordinals are a stem and an ending: ПЕРВ-АЯ, ТРЕТ-ЬЯ, ПОСЛЕДН-ЯЯ.
 constexpr std::array kOrdinalStems = {
-    "ПЕРВ"_866,        "ВТОР"_866,        "ТРЕТ"_866,         "ЧЕТВЕРТ"_866,      "ЧЕТВЁРТ"_866,
-    "ПЯТ"_866,         "ШЕСТ"_866,        "СЕДЬМ"_866,        "ВОСЬМ"_866,        "ДЕВЯТ"_866,
-    "ДЕСЯТ"_866,       "ОДИННАДЦАТ"_866,  "ДВЕНАДЦАТ"_866,    "ТРИНАДЦАТ"_866,    "ЧЕТЫРНАДЦАТ"_866,
-    "ПЯТНАДЦАТ"_866,   "ШЕСТНАДЦАТ"_866,  "СЕМНАДЦАТ"_866,    "ВОСЕМНАДЦАТ"_866,  "ДЕВЯТНАДЦАТ"_866,
-    "ДВАДЦАТ"_866,     "ТРИДЦАТ"_866,     "СОРОКОВ"_866,      "ПЯТИДЕСЯТ"_866,    "ШЕСТИДЕСЯТ"_866,
-    "СЕМИДЕСЯТ"_866,   "ВОСЬМИДЕСЯТ"_866, "ДЕВЯНОСТ"_866,     "СОТ"_866,          "ПОСЛЕДН"_866,
+    "ПЕРВ"_866,      "ВТОР"_866,        "ТРЕТ"_866,      "ЧЕТВЕРТ"_866,     "ЧЕТВЁРТ"_866,
+    "ПЯТ"_866,       "ШЕСТ"_866,        "СЕДЬМ"_866,     "ВОСЬМ"_866,       "ДЕВЯТ"_866,
+    "ДЕСЯТ"_866,     "ОДИННАДЦАТ"_866,  "ДВЕНАДЦАТ"_866, "ТРИНАДЦАТ"_866,   "ЧЕТЫРНАДЦАТ"_866,
+    "ПЯТНАДЦАТ"_866, "ШЕСТНАДЦАТ"_866,  "СЕМНАДЦАТ"_866, "ВОСЕМНАДЦАТ"_866, "ДЕВЯТНАДЦАТ"_866,
+    "ДВАДЦАТ"_866,   "ТРИДЦАТ"_866,     "СОРОКОВ"_866,   "ПЯТИДЕСЯТ"_866,   "ШЕСТИДЕСЯТ"_866,
+    "СЕМИДЕСЯТ"_866, "ВОСЬМИДЕСЯТ"_866, "ДЕВЯНОСТ"_866,  "СОТ"_866,         "ПОСЛЕДН"_866,
 };
 constexpr std::array kOrdinalEndings = {"АЯ"_866, "ЫЙ"_866, "ОЙ"_866, "ОЕ"_866, "ИЙ"_866,
                                         "ЬЯ"_866, "ЬЕ"_866, "ЯЯ"_866, "ЕЕ"_866};
 // Whole words: the tens that begin a compound ordinal (двадцать первая),
 // and the English numbers.
-constexpr std::array kNumberWords = {
-    "ДВАДЦАТЬ"_866, "ТРИДЦАТЬ"_866, "СОРОК"_866, "ПЯТЬДЕСЯТ"_866, "ШЕСТЬДЕСЯТ"_866, "СЕМЬДЕСЯТ"_866,
-    "ВОСЕМЬДЕСЯТ"_866, "ДЕВЯНОСТО"_866, std::string_view("ONE"), std::string_view("TWO"),
-    std::string_view("THREE"), std::string_view("FOUR"), std::string_view("FIVE"), std::string_view("SIX"),
-    std::string_view("SEVEN"), std::string_view("EIGHT"), std::string_view("NINE"), std::string_view("TEN"),
-    std::string_view("ELEVEN"), std::string_view("TWELVE"), std::string_view("TWENTY"),
-    std::string_view("THIRTY"), std::string_view("FIRST"), std::string_view("SECOND"),
-    std::string_view("THIRD"), std::string_view("FOURTH"), std::string_view("FIFTH"),
-    std::string_view("SIXTH"), std::string_view("SEVENTH"), std::string_view("EIGHTH"),
-    std::string_view("NINTH"), std::string_view("TENTH"), std::string_view("LAST")};
+constexpr std::array kNumberWords = {"ДВАДЦАТЬ"_866,
+                                     "ТРИДЦАТЬ"_866,
+                                     "СОРОК"_866,
+                                     "ПЯТЬДЕСЯТ"_866,
+                                     "ШЕСТЬДЕСЯТ"_866,
+                                     "СЕМЬДЕСЯТ"_866,
+                                     "ВОСЕМЬДЕСЯТ"_866,
+                                     "ДЕВЯНОСТО"_866,
+                                     std::string_view("ONE"),
+                                     std::string_view("TWO"),
+                                     std::string_view("THREE"),
+                                     std::string_view("FOUR"),
+                                     std::string_view("FIVE"),
+                                     std::string_view("SIX"),
+                                     std::string_view("SEVEN"),
+                                     std::string_view("EIGHT"),
+                                     std::string_view("NINE"),
+                                     std::string_view("TEN"),
+                                     std::string_view("ELEVEN"),
+                                     std::string_view("TWELVE"),
+                                     std::string_view("TWENTY"),
+                                     std::string_view("THIRTY"),
+                                     std::string_view("FIRST"),
+                                     std::string_view("SECOND"),
+                                     std::string_view("THIRD"),
+                                     std::string_view("FOURTH"),
+                                     std::string_view("FIFTH"),
+                                     std::string_view("SIXTH"),
+                                     std::string_view("SEVENTH"),
+                                     std::string_view("EIGHTH"),
+                                     std::string_view("NINTH"),
+                                     std::string_view("TENTH"),
+                                     std::string_view("LAST")};
 
 bool IsRoman(std::string_view upper) {
   return !upper.empty() && upper.find_first_not_of("IVXLCDM") == std::string_view::npos;
@@ -92,7 +125,8 @@ bool IsNumberWord(std::string_view token) {
   for (std::string_view stem : kOrdinalStems) {
     if (!u.starts_with(stem)) continue;
     const std::string_view ending = u.substr(stem.size());
-    if (std::find(kOrdinalEndings.begin(), kOrdinalEndings.end(), ending) != kOrdinalEndings.end()) return true;
+    if (std::find(kOrdinalEndings.begin(), kOrdinalEndings.end(), ending) != kOrdinalEndings.end())
+      return true;
   }
   return false;
 }

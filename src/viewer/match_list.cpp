@@ -10,9 +10,11 @@ std::string TMatchList::GetText(int item, int maxLen) const {
   const int textCells = std::max(0, maxLen - kNumberCells);
   std::string s = row.Text.substr(0, static_cast<std::size_t>(textCells));
   s.resize(static_cast<std::size_t>(textCells), ' ');
-  const std::string number = std::to_string(row.Line);
+  // Right-aligned, a blank after it before the scroll bar.
+  const std::string number = std::to_string(row.Line) + " ";
   const int numberCells = std::min(maxLen, kNumberCells);
-  std::string right(static_cast<std::size_t>(std::max(0, numberCells - static_cast<int>(number.size()))), ' ');
+  std::string right(static_cast<std::size_t>(std::max(0, numberCells - static_cast<int>(number.size()))),
+                    ' ');
   right += number;
   return (s + right).substr(0, static_cast<std::size_t>(maxLen));
 }

@@ -107,8 +107,8 @@ TEST(SearchYoAsYe, AMatchIsMarkedOnTheLettersItTakes) {
 // line, against a line-by-line reading, in tiny blocks and a small window.
 TEST(SearchEveryAndBack, AgreeWithLineByLineOnRandomBooks) {
   std::mt19937 rng(27);
-  const std::vector<std::string> pieces = {"a", "b", " ", "\r\n", "\r\n", "\n", "\r",
-                                           Cp("ё"), Cp("е"), Cp("Е"), "ab", "AB"};
+  const std::vector<std::string> pieces = {"a",  "b",     " ",     "\r\n",  "\r\n", "\n",
+                                           "\r", Cp("ё"), Cp("е"), Cp("Е"), "ab",   "AB"};
   for (int book = 0; book < 25; ++book) {
     std::string data;
     // Some books span several of the blocks the search backwards reads.
@@ -121,7 +121,8 @@ TEST(SearchEveryAndBack, AgreeWithLineByLineOnRandomBooks) {
     std::vector<std::string> lines;
     for (std::size_t start = 0;;) {
       const std::size_t brk = data.find('\r', start);
-      lines.push_back(data.substr(start, brk == std::string::npos ? std::string::npos : brk - start).substr(0, 255));
+      lines.push_back(
+          data.substr(start, brk == std::string::npos ? std::string::npos : brk - start).substr(0, 255));
       if (brk == std::string::npos) break;
       std::size_t next = brk + 1;
       if (next < data.size() && data[next] == '\n') ++next;
@@ -148,9 +149,11 @@ TEST(SearchEveryAndBack, AgreeWithLineByLineOnRandomBooks) {
           want = fold(want);
           std::vector<std::int32_t> expected;
           for (std::size_t i = 0; i < lines.size(); ++i)
-            if (fold(lines[i]).find(want) != std::string::npos) expected.push_back(static_cast<std::int32_t>(i));
+            if (fold(lines[i]).find(want) != std::string::npos)
+              expected.push_back(static_cast<std::int32_t>(i));
           ASSERT_EQ(EveryLine(*pager, pattern, cs, yo), expected) << where;
-          for (std::int32_t before = 0; before <= pager->TotalLines(); before += 1 + static_cast<int>(rng() % 97)) {
+          for (std::int32_t before = 0; before <= pager->TotalLines();
+               before += 1 + static_cast<int>(rng() % 97)) {
             const auto nearest = std::lower_bound(expected.begin(), expected.end(), before);
             TSearchHit hit;
             const bool found = FindTextBack(*pager, before, pattern, cs, hit, nullptr, {}, yo);
@@ -171,7 +174,8 @@ TEST(SearchEveryAndBack, BreaksOfARangeAreCountedWithEveryMatch) {
   std::vector<std::int64_t> breaks;
   std::int64_t total = -1;
   const TScanRead read = [&](std::int64_t offset, char* into, std::size_t n) -> std::int64_t {
-    const auto got = std::min<std::int64_t>(static_cast<std::int64_t>(n), static_cast<std::int64_t>(data.size()) - offset);
+    const auto got =
+        std::min<std::int64_t>(static_cast<std::int64_t>(n), static_cast<std::int64_t>(data.size()) - offset);
     std::memcpy(into, data.data() + offset, static_cast<std::size_t>(got));
     return got;
   };
@@ -185,25 +189,25 @@ TEST(SearchEveryAndBack, BreaksOfARangeAreCountedWithEveryMatch) {
   EXPECT_EQ(total, 4);
   // `each` says stop after the first.
   const TScanEach first = [&](const TScanHit&, std::string_view) { return false; };
-  EXPECT_EQ(ScanForEach(pattern, read, 0, static_cast<std::int64_t>(data.size()), {}, first), TScanResult::Stopped);
+  EXPECT_EQ(ScanForEach(pattern, read, 0, static_cast<std::int64_t>(data.size()), {}, first),
+            TScanResult::Stopped);
 }
 
 TEST(SearchBack, FromTheEndTheMiddleAndWithNothingEarlier) {
   std::string data;
   // About 700 KB: the search backwards reads it in many blocks.
-  for (int i = 0; i < 70000; ++i) data += (i % 7000 == 3 ? "a needle here " : "hay ") + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 70000; ++i)
+    data += (i % 7000 == 3 ? "a needle here " : "hay ") + std::to_string(i) + "\r\n";
   auto pager = PagerOver(data);
   struct TCase {
     std::int32_t before;
     std::int32_t expected;  // -1: nothing earlier
   };
   const TCase cases[] = {
-      {70000, 63003},  // from the end: the last match
-      {63003, 56003},  // the top line itself is not looked at
-      {35000, 28003},  // from the middle, blocks back
-      {7004, 7003},
-      {7003, 3},
-      {3, -1},  // nothing earlier
+      {70000, 63003},                      // from the end: the last match
+      {63003, 56003},                      // the top line itself is not looked at
+      {35000, 28003},                      // from the middle, blocks back
+      {7004, 7003},   {7003, 3}, {3, -1},  // nothing earlier
       {0, -1},
   };
   for (const TCase& c : cases) {

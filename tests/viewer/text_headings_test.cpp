@@ -1,0 +1,176 @@
+// The headings of a plain-text book: a heading needs empty lines (or the
+// book's edges) around it; a generated novel of parts and chapters in the
+// book encodings and line breaks, over several read blocks; a real book of
+// the corpus; and a look stopped by the user keeps what it found.
+#include "viewer/text_headings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
+#include "platform/views/work_poll.h"
+#include "viewer/pager.h"
+#include "viewer/pager_sources.h"
+
+namespace {
+
+std::string Cp(std::string_view utf8) { return cp866::FromUtf8(utf8); }
+
+struct TFound {
+  std::int32_t line;
+  int level;
+  std::string text;  // UTF-8
+  bool operator==(const TFound&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TFound& f) {
+  return os << "{" << f.line << ", " << f.level << ", " << f.text << "}";
+}
+
+std::vector<TFound> Headings(const std::string& data, TLineForm form = {}, TWorkPoll* poll = nullptr,
+                             bool* complete = nullptr) {
+  TPager pager;
+  EXPECT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "B.TXT", "/books/", 20));
+  form.ExpandTabs = pager.UnixText();
+  std::vector<THeading> found;
+  const bool whole = FindTextHeadings(pager, form, found, poll);
+  if (complete != nullptr) *complete = whole;
+  std::vector<TFound> out;
+  for (const THeading& h : found) out.push_back({h.Line, h.Level, cp866::ToUtf8(h.Text)});
+  return out;
+}
+
+TEST(TextHeadings, EmptyLinesAroundMakeAHeading) {
+  struct TCase {
+    const char* name;
+    const char* book;  // UTF-8, LF for CR LF
+    std::vector<TFound> expected;
+  };
+  const TCase cases[] = {
+      {"at the book's start and between empty lines", "ГЛАВА 1\n\nтекст\n\nГлава 2\n\nтекст\n",
+       {{0, 2, "ГЛАВА 1"}, {4, 2, "Глава 2"}}},
+      {"a short line inside a paragraph", "текст\nГлава 1\nтекст\n", {}},
+      {"an empty line only before it", "текст\n\nГлава 1\nтекст\n", {}},
+      {"an empty line only after it", "текст\nГлава 1\n\nтекст\n", {}},
+      {"lines of blanks are empty", "текст\n   \nГлава 1\n\t \nтекст\n", {{2, 2, "Глава 1"}}},
+      {"at the book's end", "текст\n\nЭПИЛОГ", {{2, 3, "ЭПИЛОГ"}}},
+      {"after a final break", "текст\n\nЭПИЛОГ\n", {{2, 3, "ЭПИЛОГ"}}},
+      {"asterisks, a sentence, a number inside text",
+       "текст\n\n* * *\n\nЭТО БЫЛО УТРО.\n\nВ 12 часов\n\nIV\n\nтекст\n", {{8, 3, "IV"}}},
+      {"indented, kept without its blanks", "\n        Часть первая   \n\n", {{1, 1, "Часть первая"}}},
+      {"two headings in a row are not", "\nЧАСТЬ 1\nГЛАВА 1\n\n", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dos;
+    for (const char* p = c.book; *p != 0; ++p) dos += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    EXPECT_EQ(Headings(Cp(dos)), c.expected);
+    EXPECT_EQ(Headings(Cp(c.book)), c.expected) << "the same as Unix text";
+  }
+}
+
+// A novel of three parts of four chapters, with long paragraphs, scene
+// breaks and a shout in capitals inside the text; about 3 MB, so that it
+// takes several blocks to read.
+std::string Novel(std::vector<TFound>& expected, const std::string& brk) {
+  const char* ordinals[] = {"первая", "вторая", "третья"};
+  std::string s = "ВОЙНА И МИР" + brk + brk;
+  expected.push_back({0, 3, "ВОЙНА И МИР"});
+  std::int32_t line = 2;
+  const std::string paragraph =
+      "    Он долго шёл по дороге, и ветер дул ему в лицо, а город всё не показывался вдали. " +
+      std::string(20, 'x');
+  for (int part = 0; part < 3; ++part) {
+    s += "ЧАСТЬ " + std::string(ordinals[part]) + brk + brk;
+    expected.push_back({line, 1, "ЧАСТЬ " + std::string(ordinals[part])});
+    line += 2;
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+      s += "Глава " + std::to_string(chapter) + brk + brk;
+      expected.push_back({line, 2, "Глава " + std::to_string(chapter)});
+      line += 2;
+      for (int p = 0; p < 2500; ++p) {
+        s += paragraph + brk;
+        ++line;
+        if (p == 700) {
+          s += brk + "* * *" + brk + brk;
+          line += 3;
+        }
+        if (p == 900) {
+          s += "СТОЙ! - КРИКНУЛ ОН." + brk;
+          ++line;
+        }
+      }
+      s += brk;
+      ++line;
+    }
+  }
+  return s;
+}
+
+TEST(TextHeadings, AGeneratedNovelInEveryEncodingAndBreak) {
+  for (const std::string brk : {"\r\n", "\n", "\r"}) {
+    std::vector<TFound> expected;
+    const std::string novel = Cp(Novel(expected, brk));
+    for (const enc::TEncoding encoding : {enc::TEncoding::Cp866, enc::TEncoding::Utf8, enc::TEncoding::Koi8R}) {
+      SCOPED_TRACE(std::string(enc::EncodingName(encoding)) + (brk == "\n" ? " LF" : brk == "\r" ? " CR" : " CR LF"));
+      TLineForm form;
+      form.Encoding = encoding;
+      const std::string book = *enc::EncodeFromCp866(encoding, novel);
+      ASSERT_GT(book.size(), 2u << 20);
+      EXPECT_EQ(Headings(book, form), expected);
+    }
+  }
+}
+
+TEST(TextHeadings, TheCorpusFaqByItsChapters) {
+  const std::string path = std::string(KP_SOURCE_DIR) + "/../shared/corpus/DEBFAQ.TXT";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) GTEST_SKIP() << "no corpus at " << path;
+  std::stringstream data;
+  data << in.rdbuf();
+  const std::vector<TFound> found = Headings(data.str());
+  // Its sixteen chapters, and one subsection whose title is in capitals.
+  std::vector<std::int32_t> chapters;
+  for (const TFound& f : found) {
+    if (f.level == 2) {
+      EXPECT_EQ(f.text.rfind("Глава " + std::to_string(chapters.size() + 1) + ". ", 0), 0u) << f;
+      chapters.push_back(f.line);
+    }
+  }
+  EXPECT_EQ(chapters.size(), 16u);
+  ASSERT_FALSE(chapters.empty());
+  EXPECT_EQ(chapters.front(), 268);
+  EXPECT_EQ(chapters.back(), 4168);
+  EXPECT_EQ(found.size(), 17u);
+  EXPECT_NE(std::find(found.begin(), found.end(), TFound{2676, 3, "8.1.2. APT"}), found.end());
+}
+
+class TStopAfter : public TWorkPoll {
+ public:
+  explicit TStopAfter(int calls) : calls_(calls) {}
+  bool Continue(std::int64_t, std::int64_t) override { return --calls_ > 0; }
+
+ private:
+  int calls_;
+};
+
+TEST(TextHeadings, AStoppedLookKeepsWhatItFound) {
+  std::vector<TFound> expected;
+  const std::string novel = Cp(Novel(expected, "\r\n"));
+  TStopAfter stop(1);  // after the first block
+  bool complete = true;
+  const std::vector<TFound> found = Headings(novel, {}, &stop, &complete);
+  EXPECT_FALSE(complete);
+  ASSERT_FALSE(found.empty());
+  ASSERT_LT(found.size(), expected.size());
+  EXPECT_EQ(found, std::vector<TFound>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(found.size())));
+}
+
+}  // namespace
