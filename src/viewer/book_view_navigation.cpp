@@ -60,8 +60,8 @@ void TBookView::ShowContents() {
       ChooseLine(dialog, ContentsRows(Contents.Headings), HeadingOfLine(Contents.Headings, TopLine()));
   if (chosen < 0 || chosen >= static_cast<int>(Contents.Headings.size())) return;
   const std::int32_t line = std::min(Contents.Headings[static_cast<std::size_t>(chosen)].Line, MaxTop());
-  if (line == TopLine() && TopRow() == 0) return;
-  PushHistory(TopLine());
+  if (line == TopLine() && TopOffset() == 0) return;
+  PushHistory(TopLine(), TopOffset());
   MoveAndDraw(line);
 }
 
@@ -91,8 +91,9 @@ void TBookView::FindAll() {
   if (chosen < 0 || chosen >= static_cast<int>(found.Hits.size())) return;
   const TSearchHit& hit = found.Hits[static_cast<std::size_t>(chosen)];
   const std::int32_t top = TopLine();
+  const std::int32_t offset = TopOffset();
   ShowMatch(hit.Line, hit.Pos - 1, hit.Len);
-  PushFoundHistory(top);
+  PushFoundHistory(top, offset);
 }
 
 void TBookView::FindBack() {
@@ -111,7 +112,8 @@ void TBookView::FindBack() {
     return;
   }
   const std::int32_t top = TopLine();
+  const std::int32_t offset = TopOffset();
   ShowMatch(hit.Line, hit.Pos - 1, hit.Len);
   SearchFailed = false;
-  PushFoundHistory(top);
+  PushFoundHistory(top, offset);
 }
