@@ -29,6 +29,7 @@ int CellOfChar(const TShownLine& line, int chars) {
 
 int RowOfCell(const std::vector<TRowSpan>& rows, int cell) {
   int row = 0;
-  while (row + 1 < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(row) + 1].First <= cell) ++row;
+  while (row + 1 < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(row) + 1].First <= cell)
+    ++row;
   return row;
 }

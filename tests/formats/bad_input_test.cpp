@@ -24,13 +24,13 @@ std::string Fb2(const std::string& body) {
          body + "</body></FictionBook>\n";
 }
 
-const std::string kGood = Fb2(
-    "<section><title><p>Глава</p></title><p>Один.</p><p>Два &amp; три.</p>"
-    "<poem><stanza><v>Стих.</v></stanza></poem><p>Конец.</p></section>");
+const std::string kGood =
+    Fb2("<section><title><p>Глава</p></title><p>Один.</p><p>Два &amp; три.</p>"
+        "<poem><stanza><v>Стих.</v></stanza></poem><p>Конец.</p></section>");
 
 TEST(BadXml, ABrokenTagShowsTheTextBeforeItThenTheFaultLine) {
-  const formats::TMadeBook book =
-      formats::MakeBook(TFormat::Fb2, Fb2("<section><p>Один.</p><p>Два.</p><p>Три</b></p><p>Четыре.</p></section>"));
+  const formats::TMadeBook book = formats::MakeBook(
+      TFormat::Fb2, Fb2("<section><p>Один.</p><p>Два.</p><p>Три</b></p><p>Четыре.</p></section>"));
   EXPECT_EQ(book.Text, "Один.\nДва.\nТри\n\n" + kFault + "\n");
   EXPECT_TRUE(book.Damaged);
   EXPECT_TRUE(book.Readable());
@@ -39,9 +39,10 @@ TEST(BadXml, ABrokenTagShowsTheTextBeforeItThenTheFaultLine) {
 
 TEST(BadXml, UndeclaredEntitiesAndPrefixesOfRealBooks) {
   // Real FB2 files use XHTML entities and the l: prefix without declaring them.
-  const formats::TMadeBook book = formats::MakeBook(
-      TFormat::Fb2, "<FictionBook><body><section><p>А&nbsp;Б<a l:href=\"#n\" type=\"note\">1</a></p>"
-                    "<image xlink:href=\"#p\"/></section></body></FictionBook>");
+  const formats::TMadeBook book =
+      formats::MakeBook(TFormat::Fb2,
+                        "<FictionBook><body><section><p>А&nbsp;Б<a l:href=\"#n\" type=\"note\">1</a></p>"
+                        "<image xlink:href=\"#p\"/></section></body></FictionBook>");
   EXPECT_EQ(book.Text, "А\u00a0Б[1]\n\n[рисунок]\n");
   EXPECT_FALSE(book.Damaged);
 }
@@ -117,7 +118,8 @@ TEST(HostileXml, NothingIsLoadedFromOutside) {
   TScratchDir dir;
   dir.Write("secret.txt", "СЕКРЕТ");
   const std::string external = "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY s SYSTEM \"file://" +
-                               dir.Of("secret.txt") + "\"><!ENTITY % p SYSTEM \"file://" + dir.Of("secret.txt") +
+                               dir.Of("secret.txt") + "\"><!ENTITY % p SYSTEM \"file://" +
+                               dir.Of("secret.txt") +
                                "\">%p;]><FictionBook><body><section><p>До &s; после.</p></section></body>"
                                "</FictionBook>";
   formats::TMadeBook book = formats::MakeBook(TFormat::Fb2, external);
@@ -125,8 +127,9 @@ TEST(HostileXml, NothingIsLoadedFromOutside) {
   EXPECT_EQ(book.Text, "До после.\n");
   // A DTD named on the network is never fetched; its entities are known.
   book = formats::MakeBook(
-      TFormat::Fb2, "<?xml version=\"1.0\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
-                    "\"http://192.0.2.1/xhtml11.dtd\"><FictionBook><body><p>А&mdash;Б</p></body></FictionBook>");
+      TFormat::Fb2,
+      "<?xml version=\"1.0\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+      "\"http://192.0.2.1/xhtml11.dtd\"><FictionBook><body><p>А&mdash;Б</p></body></FictionBook>");
   EXPECT_EQ(book.Text, "А—Б\n");
 }
 

@@ -35,7 +35,8 @@ inline std::string Zip(const std::vector<TEntry>& entries) {
       zip_source_free(source);
       continue;
     }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), e.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), e.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             0);
   }
   if (zip_close(zip) != 0) {
     zip_discard(zip);
@@ -72,8 +73,8 @@ inline std::string Package(const std::vector<TDocument>& documents, const std::s
   std::string spine;
   for (std::size_t i = 0; i < documents.size(); ++i) {
     const std::string id = "d" + std::to_string(i);
-    manifest += "<item id=\"" + id + "\" href=\"" + documents[i].Name +
-                "\" media-type=\"application/xhtml+xml\"/>";
+    manifest +=
+        "<item id=\"" + id + "\" href=\"" + documents[i].Name + "\" media-type=\"application/xhtml+xml\"/>";
     spine += "<itemref idref=\"" + id + "\"/>";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "

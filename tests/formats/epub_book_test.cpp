@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/book_errors.h"
-#include "formats/read_book.h"
 #include "formats/book_samples.h"
+#include "formats/read_book.h"
 #include "support/param_name.h"
 
 namespace {
@@ -43,18 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TXhtmlCase{"ParagraphsAndDivs", "<p>Один\n  абзац.</p><div>Второй.</div><div><p>Третий.</p></div>",
                    "Один абзац.\nВторой.\nТретий.\n"},
-        TXhtmlCase{"HeadingsBetweenBlankLines", "<h1>Глава</h1><p>Текст.</p><h2>Часть <em>вторая</em></h2><p>Ещё.</p>",
+        TXhtmlCase{"HeadingsBetweenBlankLines",
+                   "<h1>Глава</h1><p>Текст.</p><h2>Часть <em>вторая</em></h2><p>Ещё.</p>",
                    "Глава\n\nТекст.\n\nЧасть вторая\n\nЕщё.\n"},
         TXhtmlCase{"LineBreaksAndRules", "<p>Строка<br/>другая</p><hr/><p>После черты.</p>",
                    "Строка\nдругая\n\nПосле черты.\n"},
-        TXhtmlCase{"ListsItemByItem", "<ul><li>яблоко</li><li>груша</li></ul><ol><li>раз</li><li>два</li></ol>",
+        TXhtmlCase{"ListsItemByItem",
+                   "<ul><li>яблоко</li><li>груша</li></ul><ol><li>раз</li><li>два</li></ol>",
                    "- яблоко\n- груша\n\n1. раз\n2. два\n"},
         TXhtmlCase{"QuotesIndented", "<p>До.</p><blockquote><p>Цитата.</p></blockquote><p>После.</p>",
                    "До.\n\n    Цитата.\n\nПосле.\n"},
         TXhtmlCase{"PreformattedKeepsItsLines", "<pre>a  b\n\n  c</pre>", "a  b\n\n  c\n"},
-        TXhtmlCase{"TableRowByRow", "<table><tr><th>Имя</th><th>Год</th></tr><tr><td><p>Пётр</p></td><td>1672</td></tr></table>",
-                   "Имя | Год\nПётр | 1672\n"},
-        TXhtmlCase{"ImagesByTheirText", "<p><img src=\"a.png\" alt=\"Карта\"/></p><p><img src=\"b.png\"/></p>",
+        TXhtmlCase{
+            "TableRowByRow",
+            "<table><tr><th>Имя</th><th>Год</th></tr><tr><td><p>Пётр</p></td><td>1672</td></tr></table>",
+            "Имя | Год\nПётр | 1672\n"},
+        TXhtmlCase{"ImagesByTheirText",
+                   "<p><img src=\"a.png\" alt=\"Карта\"/></p><p><img src=\"b.png\"/></p>",
                    "[рисунок: Карта]\n[рисунок]\n"},
         TXhtmlCase{"RubyBaseTextOnly", "<p><ruby>漢<rp>(</rp><rt>kan</rt><rp>)</rp></ruby>字</p>", "漢字\n"},
         TXhtmlCase{"XhtmlEntities", "<p>А&nbsp;&mdash; Б&hellip; &laquo;В&raquo; &amp; &#1105;</p>",
@@ -82,7 +87,8 @@ TEST(EpubBook, DocumentsInSpineOrderWithPathsResolved) {
        "<item id=\"b\" href=\"text/second%20part.xhtml\" media-type=\"application/xhtml+xml\"/>"
        "<item id=\"a\" href=\"./text/../text/first.xhtml\" media-type=\"application/xhtml+xml\"/>"
        "<item id=\"c\" href=\"style.css\" media-type=\"text/css\"/>"
-       "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"c\"/><itemref idref=\"b\"/></spine></package>"},
+       "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"c\"/><itemref "
+       "idref=\"b\"/></spine></package>"},
       {"pkg/text/first.xhtml", samples::Xhtml("<p>Первая.</p>")},
       {"pkg/text/second part.xhtml", samples::Xhtml("<p>Вторая.</p>")},
       {"pkg/style.css", "p { }"}};
@@ -117,10 +123,12 @@ TEST(EpubBook, Epub2HeadingsFromTheNcx) {
   const std::string ncx =
       "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">"
       "<head/><docTitle><text>Повести</text></docTitle><navMap>"
-      "<navPoint id=\"p1\" playOrder=\"1\"><navLabel><text>Первая</text></navLabel><content src=\"one.xhtml\"/>"
+      "<navPoint id=\"p1\" playOrder=\"1\"><navLabel><text>Первая</text></navLabel><content "
+      "src=\"one.xhtml\"/>"
       "<navPoint id=\"p2\" playOrder=\"2\"><navLabel><text>Её глава</text></navLabel>"
       "<content src=\"one.xhtml#g\"/></navPoint></navPoint>"
-      "<navPoint id=\"p3\" playOrder=\"3\"><navLabel><text>Вторая</text></navLabel><content src=\"two.xhtml\"/>"
+      "<navPoint id=\"p3\" playOrder=\"3\"><navLabel><text>Вторая</text></navLabel><content "
+      "src=\"two.xhtml\"/>"
       "</navPoint></navMap></ncx>";
   std::vector<samples::TEntry> entries = samples::Epub(
       {{"one.xhtml", samples::Xhtml("<p>Начало.</p><p id=\"g\">Глава.</p>")},
@@ -164,7 +172,8 @@ std::vector<samples::TEntry> With(std::vector<samples::TEntry> entries, samples:
   return entries;
 }
 
-const std::vector<samples::TEntry> kOneDocument = samples::Epub({{"a.xhtml", samples::Xhtml("<p>Текст.</p>")}});
+const std::vector<samples::TEntry> kOneDocument =
+    samples::Epub({{"a.xhtml", samples::Xhtml("<p>Текст.</p>")}});
 
 std::string Encryption(const std::string& algorithm, const std::string& uri) {
   return "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
@@ -193,10 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                           {"META-INF/container.xml", "<container><rootfiles/></container>"}),
                      formats::kNoPackage},
         TRefusalCase{"OnlyDocumentMissing", Without(kOneDocument, "OEBPS/a.xhtml"), formats::kMissingItem},
-        TRefusalCase{"ContentEncrypted",
-                     With(kOneDocument, {"META-INF/encryption.xml",
-                                         Encryption("http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OEBPS/a.xhtml")}),
-                     formats::kDrm},
+        TRefusalCase{
+            "ContentEncrypted",
+            With(kOneDocument, {"META-INF/encryption.xml",
+                                Encryption("http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OEBPS/a.xhtml")}),
+            formats::kDrm},
         TRefusalCase{"NoTextAtAll", samples::Epub({{"a.xhtml", samples::Xhtml("<div> </div>")}}),
                      formats::kNoText}),
     test_names::PrintedName());
@@ -210,8 +220,9 @@ TEST(EpubBook, ObfuscatedFontsAreNoDrm) {
 
 TEST(EpubBook, AMissingOrBrokenDocumentEndsTheTextWithTheFaultLine) {
   const std::string fault = std::string(formats::kDamagedLine);
-  std::vector<samples::TEntry> missing = samples::Epub(
-      {{"a.xhtml", samples::Xhtml("<p>Первая.</p>")}, {"b.xhtml", ""}, {"c.xhtml", samples::Xhtml("<p>Третья.</p>")}});
+  std::vector<samples::TEntry> missing = samples::Epub({{"a.xhtml", samples::Xhtml("<p>Первая.</p>")},
+                                                        {"b.xhtml", ""},
+                                                        {"c.xhtml", samples::Xhtml("<p>Третья.</p>")}});
   missing = Without(missing, "OEBPS/b.xhtml");
   formats::TMadeBook book = MakeEpub(missing);
   EXPECT_EQ(book.Text, "Первая.\n\n" + fault + "\n");

@@ -18,8 +18,10 @@ using formats::TFormat;
 std::string Fb2Document(const std::string& encoding, const std::string& title, const std::string& text) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding +
          "\"?>\n<FictionBook><description><title-info><author><last-name>" + title +
-         "</last-name></author><book-title>" + title + "</book-title></title-info></description>"
-         "<body><section><p>" + text + "</p></section></body></FictionBook>\n";
+         "</last-name></author><book-title>" + title +
+         "</book-title></title-info></description>"
+         "<body><section><p>" +
+         text + "</p></section></body></FictionBook>\n";
 }
 
 // UTF-8 -> the bytes of a Russian code page, through CP866.
@@ -61,14 +63,14 @@ TEST_P(Fb2Encoding, GivesTheSameUtf8Text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, Fb2Encoding,
-    testing::Values(TEncodingCase{"Utf8", Fb2Document("UTF-8", "Ёж", kRussian)},
-                    TEncodingCase{"Windows1251", CodePage(enc::TEncoding::Cp1251,
-                                                          Fb2Document("windows-1251", "Ёж", kRussian))},
-                    TEncodingCase{"Koi8R", CodePage(enc::TEncoding::Koi8R, Fb2Document("KOI8-R", "Ёж", kRussian))},
-                    TEncodingCase{"Utf16LittleEndianWithMark",
-                                  Utf16(Fb2Document("UTF-16", "Ёж", kRussian), false, true)},
-                    TEncodingCase{"Utf16BigEndianWithMark", Utf16(Fb2Document("UTF-16", "Ёж", kRussian), true, true)},
-                    TEncodingCase{"Utf16WithoutMark", Utf16(Fb2Document("UTF-16", "Ёж", kRussian), false, false)}),
+    testing::Values(
+        TEncodingCase{"Utf8", Fb2Document("UTF-8", "Ёж", kRussian)},
+        TEncodingCase{"Windows1251",
+                      CodePage(enc::TEncoding::Cp1251, Fb2Document("windows-1251", "Ёж", kRussian))},
+        TEncodingCase{"Koi8R", CodePage(enc::TEncoding::Koi8R, Fb2Document("KOI8-R", "Ёж", kRussian))},
+        TEncodingCase{"Utf16LittleEndianWithMark", Utf16(Fb2Document("UTF-16", "Ёж", kRussian), false, true)},
+        TEncodingCase{"Utf16BigEndianWithMark", Utf16(Fb2Document("UTF-16", "Ёж", kRussian), true, true)},
+        TEncodingCase{"Utf16WithoutMark", Utf16(Fb2Document("UTF-16", "Ёж", kRussian), false, false)}),
     test_names::PrintedName());
 
 TEST(Fb2Input, Latin1AndUndeclaredUtf8) {
@@ -100,7 +102,9 @@ TEST(Fb2Input, ZippedAloneOrTheFirstFb2AmongOthers) {
   const std::vector<TCase> cases = {
       {{{"book.fb2", one}}, "Первая книга\n", "Один"},
       {{{"book.fb2", one, true}}, "Первая книга\n", "Один"},
-      {{{"readme.txt", "не книга"}, {"dir/", ""}, {"Second.FB2", two}, {"first.fb2", one}}, "Вторая книга\n", "Два"},
+      {{{"readme.txt", "не книга"}, {"dir/", ""}, {"Second.FB2", two}, {"first.fb2", one}},
+       "Вторая книга\n",
+       "Два"},
   };
   for (const TCase& c : cases) {
     const std::string zip = samples::Zip(c.Entries);
@@ -122,7 +126,8 @@ TEST(Fb2Input, ReadFromFilesAsFromMemory) {
   const std::string fb2 = Fb2Document("UTF-8", "Длинная", text);
   dir.Write("book.fb2", fb2);
   dir.Write("book.fb2.zip", samples::Zip({{"book.fb2", fb2}}));
-  for (const auto& [name, format] : {std::pair{"book.fb2", TFormat::Fb2}, std::pair{"book.fb2.zip", TFormat::Fb2Zip}}) {
+  for (const auto& [name, format] :
+       {std::pair{"book.fb2", TFormat::Fb2}, std::pair{"book.fb2.zip", TFormat::Fb2Zip}}) {
     const formats::TMadeBook book = formats::ReadBook(format, dir.Of(name));
     EXPECT_EQ(book.Text, text + "\n") << name;
     EXPECT_EQ(formats::ReadBookInfo(format, dir.Of(name)).Title, "Длинная") << name;

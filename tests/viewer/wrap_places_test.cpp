@@ -110,8 +110,10 @@ class WrapPlacesTest : public testing::Test {
   }
 
   // A window whose view is `width` cells wide and 21 rows high.
-  TBookWindow* Open(const std::string& name, int width, std::int32_t top = 0, TBookmarkListPtr marks = nullptr) {
-    auto* w = new TBookWindow(TRect(0, 0, width + 2, 23), name, dir.Dir(), cp866::FromUtf8("Книга"), top, std::move(marks), 1);
+  TBookWindow* Open(const std::string& name, int width, std::int32_t top = 0,
+                    TBookmarkListPtr marks = nullptr) {
+    auto* w = new TBookWindow(TRect(0, 0, width + 2, 23), name, dir.Dir(), cp866::FromUtf8("Книга"), top,
+                              std::move(marks), 1);
     if (!w->Valid(cmValid)) {
       delete w;
       return nullptr;
@@ -135,7 +137,8 @@ class WrapPlacesTest : public testing::Test {
 
   std::string Row(int r) const {
     std::string s;
-    for (int x = kViewX; x < kViewX + width_; ++x) cp866::AppendUtf8(s, cp866::GlyphOf(app.Screen.At(x, kViewY + r).Ch));
+    for (int x = kViewX; x < kViewX + width_; ++x)
+      cp866::AppendUtf8(s, cp866::GlyphOf(app.Screen.At(x, kViewY + r).Ch));
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
   std::string FirstWord(int r) const {
@@ -175,9 +178,9 @@ struct TPlaceCase {
 
 TEST_F(WrapPlacesTest, EveryWayToAPlaceBringsItsRowToTheTop) {
   const TPlaceCase cases[] = {
-      {TWhere::Start, 20}, {TWhere::Start, 80}, {TWhere::Start, 200},  //
+      {TWhere::Start, 20},  {TWhere::Start, 80},  {TWhere::Start, 200},   //
       {TWhere::Middle, 20}, {TWhere::Middle, 80}, {TWhere::Middle, 200},  //
-      {TWhere::End, 20},   {TWhere::End, 80},   {TWhere::End, 200},
+      {TWhere::End, 20},    {TWhere::End, 80},    {TWhere::End, 200},
   };
   for (const TPlaceCase& c : cases) {
     SCOPED_TRACE("paragraph at " + std::to_string(static_cast<int>(c.Where)) + ", width " +
@@ -232,7 +235,7 @@ TEST_F(WrapPlacesTest, EveryWayToAPlaceBringsItsRowToTheTop) {
     // Go to a line: its first row on top, or the end, where it is shown.
     v->ScrollToLine(para);
     EXPECT_TRUE(OnScreen(Word("ж", 0)));
-    const std::string last = c.Where == TWhere::End ? Word("ж", 1299)
+    const std::string last = c.Where == TWhere::End     ? Word("ж", 1299)
                              : c.Where == TWhere::Start ? "строка 29"
                                                         : "строка 14";
     v->ScrollToLine(v->TotalLines() - 1);
