@@ -46,7 +46,8 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entrie
   } else if (zip_source_open(buffer) == 0) {
     char piece[4096];
     zip_int64_t n = 0;
-    while ((n = zip_source_read(buffer, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(n));
+    while ((n = zip_source_read(buffer, piece, sizeof piece)) > 0)
+      bytes.append(piece, static_cast<std::size_t>(n));
     zip_source_close(buffer);
   }
   zip_source_free(buffer);
@@ -57,7 +58,7 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entrie
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  static const char* const kNames[] = {"OEBPS/content.opf", "OEBPS/a.xhtml", "OEBPS/b.xhtml",
+  static const char* const kNames[] = {"OEBPS/content.opf", "OEBPS/a.xhtml",   "OEBPS/b.xhtml",
                                        "OEBPS/toc.ncx",     "OEBPS/nav.xhtml", "META-INF/encryption.xml"};
   std::vector<std::pair<std::string, std::string>> entries = {
       {"mimetype", "application/epub+zip"},
