@@ -24,7 +24,8 @@ namespace {
 // lines with titles, up to `size` bytes.
 std::string MakeFb2(const std::string& cp866Book, std::size_t size, const std::string& title) {
   std::string fb2 =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook "
+      "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
       "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info><genre>prose</genre><author>"
       "<first-name>Иван</first-name><last-name>Петров</last-name></author><book-title>" +
       title + "</book-title><lang>ru</lang></title-info></description>\n<body>\n";
@@ -77,7 +78,8 @@ std::string Zipped(const std::string& name, const std::string& data) {
   if (zip_close(zip) == 0 && zip_source_open(buffer) == 0) {
     char piece[1 << 16];
     zip_int64_t n = 0;
-    while ((n = zip_source_read(buffer, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(n));
+    while ((n = zip_source_read(buffer, piece, sizeof piece)) > 0)
+      bytes.append(piece, static_cast<std::size_t>(n));
     zip_source_close(buffer);
   }
   zip_source_free(buffer);

@@ -355,6 +355,10 @@ struct TXhtml : TXmlHandler {
   int Headings = 0;
   int NoteRefs = 0;
   std::string NoteRef;
+  // A paragraph broken into lines (a stanza, an address) is a block of
+  // its own, as a poem is.
+  int Paragraphs = 0;
+  bool LinesInParagraph = false;
   // Each open list: -1 for an unordered one, else the next item's number.
   std::vector<int> Lists;
 
@@ -377,7 +381,8 @@ struct TXhtml : TXmlHandler {
 
   void Start(std::string_view name, const char* const* attributes) override {
     ++Depth;
-    if (Skipped > 0 || IsSkipped(name)) {
+    // Inside notes, the heading "Примечания" stands for their own.
+    if (Skipped > 0 || IsSkipped(name) || (NotesDepth > 0 && IsHeading(name))) {
       ++Skipped;
       return;
     }
@@ -406,6 +411,7 @@ struct TXhtml : TXmlHandler {
       Out->Append(" ");  // a cell's paragraphs stay on the row
     } else if (IsParagraph(name)) {
       Out->EndLine();
+      if (name == "p" && Paragraphs++ == 0) LinesInParagraph = false;
     } else if (name == "li") {
       Out->EndLine();
       if (!Lists.empty()) {
@@ -421,6 +427,10 @@ struct TXhtml : TXmlHandler {
       if (Pre > 0) {
         Out->AppendPreformatted("\n");
       } else {
+        if (Paragraphs > 0 && !LinesInParagraph && Out->LineOpen()) {
+          LinesInParagraph = true;
+          Out->BreakBeforeLine();
+        }
         Out->EndLine();
       }
     } else if (name == "hr") {
@@ -467,6 +477,10 @@ struct TXhtml : TXmlHandler {
       if (IsHeading(name) && Headings > 0) --Headings;
     } else if (IsParagraph(name) || name == "li") {
       Out->EndLine();
+      if (name == "p" && Paragraphs > 0 && --Paragraphs == 0 && LinesInParagraph) {
+        LinesInParagraph = false;
+        Out->Break();
+      }
     } else if (IsHeading(name)) {
       if (Headings > 0 && --Headings == 0) Out->EndHeading();
     } else if (name == "blockquote") {
@@ -518,6 +532,8 @@ struct TXhtml : TXmlHandler {
     Skipped = 0;
     Tables = 0;
     NoteRefs = 0;
+    Paragraphs = 0;
+    LinesInParagraph = false;
     Lists.clear();
     Depth = 0;
     Main.EndLine();
@@ -690,7 +706,9 @@ TMadeBook MakeEpub(TZipArchive& zip) {
       }
       book.Headings.push_back({line, t.Level, t.Text});
     }
-    if (notesLine >= 0) book.Headings.push_back({notesLine, 0, "Примечания"});
+    const bool named = std::any_of(book.Headings.begin(), book.Headings.end(),
+                                   [&](const THeading& h) { return h.Line == notesLine; });
+    if (notesLine >= 0 && !named) book.Headings.push_back({notesLine, 0, "Примечания"});
     std::stable_sort(book.Headings.begin(), book.Headings.end(),
                      [](const THeading& a, const THeading& b) { return a.Line < b.Line; });
   }

@@ -32,6 +32,10 @@ class TTextBuilder {
   // line (never at the start of the text, never two in a row).
   void Break();
 
+  // The line being made (and those after it, until the next Break) become
+  // a block: a blank line before it, as Break would have given.
+  void BreakBeforeLine() { breakPending_ = true; }
+
   void Indent() { ++indent_; }
   void Unindent() {
     if (indent_ > 0) --indent_;

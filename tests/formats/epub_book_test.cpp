@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Глава\n\nТекст.\n\nЧасть вторая\n\nЕщё.\n"},
         TXhtmlCase{"LineBreaksAndRules", "<p>Строка<br/>другая</p><hr/><p>После черты.</p>",
                    "Строка\nдругая\n\nПосле черты.\n"},
+        TXhtmlCase{"AParagraphOfLinesIsABlock", "<p>До.</p><p>Строка,<br/>ещё строка.</p><p>После.</p>",
+                   "До.\n\nСтрока,\nещё строка.\n\nПосле.\n"},
         TXhtmlCase{"ListsItemByItem",
                    "<ul><li>яблоко</li><li>груша</li></ul><ol><li>раз</li><li>два</li></ol>",
                    "- яблоко\n- груша\n\n1. раз\n2. два\n"},
