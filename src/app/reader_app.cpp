@@ -50,7 +50,7 @@ void NoteBookIoError(sys::DosCode code, const std::string& path) {
 // Commands that need a window; Prev (8) is left to the framework.
 constexpr std::uint16_t kWindowCommands[] = {cmClose,    cmNext,      cmNewBookmark,     cmBookmarkList,
                                              cmFindText, cmFindAgain, cmCurrentBookmark, cmContents,
-                                             cmFindAll,  cmFindBack};
+                                             cmFindAll,  cmFindBack,  cmCycleEncoding,   cmToggleWrap};
 
 }  // namespace
 

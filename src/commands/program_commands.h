@@ -27,6 +27,9 @@ enum : std::uint16_t {
   cmContents = 164,
   cmFindAll = 165,
   cmFindBack = 166,
+  // The book window's keys Ctrl-E and Ctrl-W, named in its menu.
+  cmCycleEncoding = 167,
+  cmToggleWrap = 168,
 };
 
 // Help contexts; they also choose the status line. Context 4 is not used.
@@ -56,7 +59,7 @@ inline constexpr auto kCommands = std::to_array<std::uint16_t>(
      // The program's own; below 256, so that each can be disabled.
      cmRecentBooks, cmSelectBook, cmOptions, cmColors, cmChangeBookDir, cmNewBookmark, cmBookmarkList,
      cmFindText, cmFindAgain, cmClearRecent, cmCurrentBookmark, cmBack, cmGoToLine, cmContents, cmFindAll,
-     cmFindBack});
+     cmFindBack, cmCycleEncoding, cmToggleWrap});
 
 inline constexpr auto kHelpContexts =
     std::to_array<std::uint16_t>({hcNoContext, hcFind, hcChangeDir, hcColors, hcBookmarkList, hcSelectBook,

@@ -387,6 +387,14 @@ void TBookView::HandleEvent(TEvent& event) {
         case kbPgDn:
           StepDown(page);
           break;
+        // Space pages as in a pager; Shift-Space back, where the terminal
+        // tells it from Space.
+        case kbSpace:
+          if ((event.ShiftState & kbShift) != 0)
+            StepUp(page);
+          else
+            StepDown(page);
+          break;
         case kbHome:
           GoTop();
           break;
@@ -436,6 +444,16 @@ void TBookView::HandleEvent(TEvent& event) {
         case cmBack:
           ClearEvent(event);
           Back();
+          break;
+        case cmCycleEncoding:
+          ClearEvent(event);
+          CycleEncoding();
+          UpdateCommands();
+          break;
+        case cmToggleWrap:
+          ClearEvent(event);
+          ToggleWrap();
+          UpdateCommands();
           break;
         case cmGoToLine:
           ClearEvent(event);

@@ -58,6 +58,8 @@ TEST(ReaderMenu, EveryItemAsThePublishedTable) {
       "С~о~держание|F2|3C00|164",
       "Найти ~в~се|Ctrl-F7|6400|165",
       "Искать н~а~зад|Alt-F7|6E00|166",
+      "~К~одировка|Ctrl-E|1205|167",
+      "~П~еренос строк|Ctrl-W|1117|168",
       "[~Н~астройки]",
       "~О~пции|F9|4300|153",
       "~Ц~вета|F8|4200|154",
@@ -125,8 +127,7 @@ TEST_F(ReaderScreenTest, MenuItemsOfWindowCommandsAreDisabledWithoutAWindow) {
   std::string shown;
   for (int i = 0; i < static_cast<int>(edit->Items.size()); ++i)
     if (!edit->Items[static_cast<std::size_t>(i)].IsLine()) shown += editBox.ItemEnabled(i) ? '+' : '-';
-  EXPECT_EQ(shown, "+-----+---")
-      << "Back and Go to line stay enabled; contents, find all and search back need a book";
+  EXPECT_EQ(shown, "+-----+-----") << "Back and Go to line stay enabled; the others need a book";
   shown.clear();
   for (int i = 0; i < 3; ++i) shown += windowBox.ItemEnabled(i) ? '+' : '-';
   // Prev is the framework's: off in its starting set, and only selecting a
@@ -143,6 +144,23 @@ TEST_F(ReaderScreenTest, TheMenuBarAndTheIndicatorsShareTheTopRow) {
             "  Книги  Правка  Настройки  Окна");
   EXPECT_EQ(app->ClockIndicator->GetBounds(), TRect(71, 0, 80, 1));
   EXPECT_EQ(app->HeapIndicator->GetBounds(), TRect(70, 24, 80, 25));
+}
+
+// The menu's Ctrl-E and Ctrl-W items do what the keys do in the book window.
+TEST_F(ReaderScreenTest, TheEncodingAndWrapItemsActOnTheBook) {
+  dir.Write("lib/A.TXT", std::string(200, 'x') + "\r\n");
+  // Alt-П opens Правка; the letter of an item chooses it.
+  Script({{{kbAltG}}, {{}, "п"}, {{kbAltG}}, {{}, "к"}});
+  Start();
+  app->OpenBook("A.TXT", app->CurrentDir, "A", 0, nullptr);
+  ASSERT_EQ(Windows().size(), 1u);
+  TBookView* view = Windows()[0]->View;
+  const bool wrapped = view->Wrapped();
+  const auto encoding = view->Encoding();
+  app->Run();
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_NE(view->Wrapped(), wrapped);
+  EXPECT_NE(view->Encoding(), encoding);
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ class BookTest : public testing::Test {
     return list;
   }
 
-  void Key(TBookWindow* w, std::uint16_t key) {
-    TEvent e = TEvent::Key(key);
+  void Key(TBookWindow* w, std::uint16_t key, std::uint8_t shift = 0) {
+    TEvent e = TEvent::Key(key, shift);
     w->HandleEvent(e);
   }
   void Command(TBookWindow* w, std::uint16_t command) {

@@ -60,17 +60,27 @@ struct TKeyCase {
   std::uint16_t key;
   std::int32_t to;
   bool pushes;
+  std::uint8_t shift = 0;
 };
 
 TEST_F(BookViewTest, ReadingKeysMoveWithinTheLimitsAndOnlyHomeAndEndPush) {
   // 1000 lines in 21 rows: MaxTop 979, a page is 20 lines.
   const TKeyCase cases[] = {
-      {"Down", 10, kbDown, 11, false},           {"Up", 10, kbUp, 9, false},
-      {"Up at the top", 0, kbUp, 0, false},      {"Down at MaxTop", 979, kbDown, 979, false},
-      {"PgDn", 10, kbPgDn, 30, false},           {"PgDn from MaxTop - 1", 978, kbPgDn, 979, false},
-      {"PgUp from 3", 3, kbPgUp, 0, false},      {"Home", 500, kbHome, 0, true},
-      {"Home at the top", 0, kbHome, 0, false},  {"End", 500, kbEnd, 979, true},
+      {"Down", 10, kbDown, 11, false},
+      {"Up", 10, kbUp, 9, false},
+      {"Up at the top", 0, kbUp, 0, false},
+      {"Down at MaxTop", 979, kbDown, 979, false},
+      {"PgDn", 10, kbPgDn, 30, false},
+      {"PgDn from MaxTop - 1", 978, kbPgDn, 979, false},
+      {"PgUp from 3", 3, kbPgUp, 0, false},
+      {"Home", 500, kbHome, 0, true},
+      {"Home at the top", 0, kbHome, 0, false},
+      {"End", 500, kbEnd, 979, true},
       {"End at MaxTop", 979, kbEnd, 979, false},
+      // Space pages as a pager's does; Shift-Space back.
+      {"Space", 10, kbSpace, 30, false},
+      {"Space from MaxTop - 1", 978, kbSpace, 979, false},
+      {"Shift-Space", 30, kbSpace, 10, false, kbShift},
   };
   TBookWindow* w = Open("K.TXT", NumberedBook(1000));
   ASSERT_NE(w, nullptr);
@@ -79,7 +89,7 @@ TEST_F(BookViewTest, ReadingKeysMoveWithinTheLimitsAndOnlyHomeAndEndPush) {
     SCOPED_TRACE(c.name);
     w->View->History.Clear();
     w->View->ScrollToLine(c.from);
-    Key(w, c.key);
+    Key(w, c.key, c.shift);
     EXPECT_EQ(w->View->TopLine(), c.to);
     EXPECT_EQ(w->View->ViewSize().Y, kRows);
     EXPECT_EQ(ViewRow(0), "line " + std::to_string(c.to)) << "the view is redrawn";

@@ -422,6 +422,11 @@ TParsed TInputDecoder::ParseCsi(std::string_view in) {
     }
     if (sane) {
       int modifiers = ModifiersOfParameter(p[1]);
+      // Shift-Space where the terminal tells it from Space: xterm's
+      // modifyOtherKeys (CSI 27;2;32~) and the CSI u form (CSI 32;2u).
+      const bool otherKey = final == '~' && p[0] == 27 && p[2] == ' ';
+      const bool uKey = final == 'u' && p[0] == ' ' && p[2] < 0;
+      if ((otherKey || uKey) && modifiers == mdShift) return Key(kbSpace, kbShift, used);
       if (final == '~' || final == '^' || final == '$' || final == '@') {
         if (final == '^') modifiers |= mdCtrl;
         if (final == '$') modifiers |= mdShift;

@@ -154,6 +154,8 @@ const std::vector<KeyCase>& KeyTable() {
       {"a", "a", Typed(0x1E, "a"), 0},
       {"A", "A", Typed(0x1E, "A")},
       {"space", " ", kbSpace},
+      {"Shift-Space modifyOtherKeys", "\033[27;2;32~", kbSpace, kbShift},
+      {"Shift-Space CSI u", "\033[32;2u", kbSpace, kbShift},
       {"digit", "7", Typed(0x08, "7")},
       {"й on Q", "й", Typed(0x10, "й"), 0},
       {"Й on Q", "Й", Typed(0x10, "Й")},
