@@ -28,12 +28,11 @@ TMenu ReaderMenu() {
                      NewItem("Искать ~д~альше"_866, cmFindAgain, kbShiftF7, "Shift-F7"),
                      NewLine(),
                      NewItem("Перейти к строке..."_866, cmGoToLine, kbAltL, "Alt-L"),
+                     // The book window's keys beyond the first version's.
                      NewLine(),
                      NewItem("С~о~держание"_866, cmContents, kbF2, "F2"),
                      NewItem("Найти ~в~се"_866, cmFindAll, kbCtrlF7, "Ctrl-F7"),
                      NewItem("Искать н~а~зад"_866, cmFindBack, kbAltF7, "Alt-F7"),
-                     // Keys the book window has beyond the first version's.
-                     NewLine(),
                      NewItem("~К~одировка"_866, cmCycleEncoding, kbCtrlE, "Ctrl-E"),
                      NewItem("~П~еренос строк"_866, cmToggleWrap, kbCtrlW, "Ctrl-W"),
                  }),
