@@ -94,7 +94,7 @@ struct TZipArchive::TImpl {
   }
 };
 
-TZipArchive::TZipArchive() : impl_(std::make_unique<TImpl>()) {}
+TZipArchive::TZipArchive(std::int64_t budget) : impl_(std::make_unique<TImpl>()), budget_(budget) {}
 TZipArchive::~TZipArchive() = default;
 
 bool TZipArchive::Open(std::string_view bytes) {
@@ -214,8 +214,9 @@ bool TZipArchive::ReadPieces(std::int64_t i, const std::function<bool(std::strin
     }
     if (n == 0) break;
     total += n;
-    if (total > declared) {
-      error_ = tooLarge(total) ? kTooLarge : kBadArchive;
+    budget_ -= n;
+    if (total > declared || budget_ < 0) {
+      error_ = budget_ < 0 || tooLarge(total) ? kTooLarge : kBadArchive;
       ok = false;
       break;
     }

@@ -4,7 +4,9 @@
 // into memory; a name inside the archive is never a name on disk, and
 // nothing is ever written. An entry is refused when its declared or real
 // size passes kMaxEntry, or when it is larger than kRatioFrom and expands
-// more than kMaxRatio times its compressed size.
+// more than kMaxRatio times its compressed size; and reading stops once the
+// entries read add up to more than the archive's budget, so that a book of
+// many entries, each harmless, cannot be a bomb either.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,9 @@ class TZipArchive {
   // A smaller entry can hold no bomb worth the name: a page of blanks
   // compresses more than 200 times and is harmless.
   static constexpr std::int64_t kRatioFrom = std::int64_t{1} << 20;
+  static constexpr std::int64_t kDefaultBudget = 2 * kMaxEntry;
 
-  TZipArchive();
+  explicit TZipArchive(std::int64_t budget = kDefaultBudget);
   ~TZipArchive();
   TZipArchive(const TZipArchive&) = delete;
   TZipArchive& operator=(const TZipArchive&) = delete;
@@ -59,6 +62,7 @@ class TZipArchive {
   std::unique_ptr<TImpl> impl_;
   std::string error_;
   sys::DosCode ioError_ = 0;
+  std::int64_t budget_;
 };
 
 }  // namespace formats

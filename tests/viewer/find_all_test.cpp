@@ -30,7 +30,8 @@ class TStopAfter : public TWorkPoll {
 // "слово" on every third of `lines` lines.
 std::unique_ptr<TPager> Book(int lines) {
   std::string s;
-  for (int i = 0; i < lines; ++i) s += (i % 3 == 1 ? Cp("и слово ") : std::string("x ")) + std::to_string(i) + "\r\n";
+  for (int i = 0; i < lines; ++i)
+    s += (i % 3 == 1 ? Cp("и слово ") : std::string("x ")) + std::to_string(i) + "\r\n";
   auto pager = std::make_unique<TPager>();
   EXPECT_TRUE(pager->Open(std::make_unique<TMemorySource>(s), "B.TXT", "/b/", 20));
   return pager;
@@ -87,7 +88,8 @@ TEST(FindAll, AStoppedSearchKeepsTheLinesFoundSoFar) {
   ASSERT_FALSE(found.Rows.empty());
   ASSERT_LT(found.Rows.size(), whole.Rows.size());
   for (std::size_t i = 0; i < found.Rows.size(); ++i) EXPECT_EQ(found.Hits[i].Line, whole.Hits[i].Line);
-  EXPECT_EQ(cp866::ToUtf8(FoundNote(found)), "Поиск прерван, список неполный: строк " + std::to_string(found.Rows.size()));
+  EXPECT_EQ(cp866::ToUtf8(FoundNote(found)),
+            "Поиск прерван, список неполный: строк " + std::to_string(found.Rows.size()));
   found.NotListed = 7;
   EXPECT_EQ(cp866::ToUtf8(FoundNote(found)).rfind("Прервано: показаны ", 0), 0u);
 }
@@ -103,7 +105,8 @@ TEST(FindAll, TheRowBeginsShortlyBeforeAMatchFarToTheRight) {
   const TCase cases[] = {
       {"near the start", enc::TEncoding::Cp866, "ab яблоко cd", "ab яблоко cd", 3},
       // "..." and the 20 cells before the match.
-      {"far right", enc::TEncoding::Cp866, std::string(60, '.') + "яблоко", ".......................яблоко", 23},
+      {"far right", enc::TEncoding::Cp866, std::string(60, '.') + "яблоко", ".......................яблоко",
+       23},
       {"far right in UTF-8", enc::TEncoding::Utf8, std::string(40, ' ') + "ёж яблоко",
        "..." + std::string(17, ' ') + "ёж яблоко", 23},
   };

@@ -54,7 +54,8 @@ TEST(TextHeadings, EmptyLinesAroundMakeAHeading) {
     std::vector<TFound> expected;
   };
   const TCase cases[] = {
-      {"at the book's start and between empty lines", "ГЛАВА 1\n\nтекст\n\nГлава 2\n\nтекст\n",
+      {"at the book's start and between empty lines",
+       "ГЛАВА 1\n\nтекст\n\nГлава 2\n\nтекст\n",
        {{0, 2, "ГЛАВА 1"}, {4, 2, "Глава 2"}}},
       {"a short line inside a paragraph", "текст\nГлава 1\nтекст\n", {}},
       {"an empty line only before it", "текст\n\nГлава 1\nтекст\n", {}},
@@ -63,7 +64,8 @@ TEST(TextHeadings, EmptyLinesAroundMakeAHeading) {
       {"at the book's end", "текст\n\nЭПИЛОГ", {{2, 3, "ЭПИЛОГ"}}},
       {"after a final break", "текст\n\nЭПИЛОГ\n", {{2, 3, "ЭПИЛОГ"}}},
       {"asterisks, a sentence, a number inside text",
-       "текст\n\n* * *\n\nЭТО БЫЛО УТРО.\n\nВ 12 часов\n\nIV\n\nтекст\n", {{8, 3, "IV"}}},
+       "текст\n\n* * *\n\nЭТО БЫЛО УТРО.\n\nВ 12 часов\n\nIV\n\nтекст\n",
+       {{8, 3, "IV"}}},
       {"indented, kept without its blanks", "\n        Часть первая   \n\n", {{1, 1, "Часть первая"}}},
       {"two headings in a row are not", "\nЧАСТЬ 1\nГЛАВА 1\n\n", {}},
   };
@@ -118,8 +120,11 @@ TEST(TextHeadings, AGeneratedNovelInEveryEncodingAndBreak) {
   for (const std::string brk : {"\r\n", "\n", "\r"}) {
     std::vector<TFound> expected;
     const std::string novel = Cp(Novel(expected, brk));
-    for (const enc::TEncoding encoding : {enc::TEncoding::Cp866, enc::TEncoding::Utf8, enc::TEncoding::Koi8R}) {
-      SCOPED_TRACE(std::string(enc::EncodingName(encoding)) + (brk == "\n" ? " LF" : brk == "\r" ? " CR" : " CR LF"));
+    for (const enc::TEncoding encoding :
+         {enc::TEncoding::Cp866, enc::TEncoding::Utf8, enc::TEncoding::Koi8R}) {
+      SCOPED_TRACE(std::string(enc::EncodingName(encoding)) + (brk == "\n"   ? " LF"
+                                                               : brk == "\r" ? " CR"
+                                                                             : " CR LF"));
       TLineForm form;
       form.Encoding = encoding;
       const std::string book = *enc::EncodeFromCp866(encoding, novel);
@@ -170,7 +175,8 @@ TEST(TextHeadings, AStoppedLookKeepsWhatItFound) {
   EXPECT_FALSE(complete);
   ASSERT_FALSE(found.empty());
   ASSERT_LT(found.size(), expected.size());
-  EXPECT_EQ(found, std::vector<TFound>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(found.size())));
+  EXPECT_EQ(found, std::vector<TFound>(expected.begin(),
+                                       expected.begin() + static_cast<std::ptrdiff_t>(found.size())));
 }
 
 }  // namespace
