@@ -15,13 +15,16 @@
 #include "util/text.h"
 #include "viewer/book_choices.h"
 #include "viewer/go_to_line.h"
+#include "viewer/line_pieces.h"
 #include "viewer/search.h"
 
 namespace {
 // Widest line kept: the pager cuts longer ones.
 constexpr int kLimitColumns = TPager::kMaxLineText;
-// Wrapped, a line shows whole up to this many characters.
-constexpr int kWrapChars = 32000;
+// Wrapped, a line shows whole up to the longest a piece can be: every
+// line of a book whose long lines go on as pieces, and the first part of a
+// longer line of a CP866 DOS book.
+constexpr int kWrapChars = kPieceBytes;
 }  // namespace
 
 TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_view fileName,
@@ -71,11 +74,12 @@ TLineForm TBookView::LineForm() const {
 
 // A character may take up to four bytes in UTF-8, and the byte-order mark
 // three more: the pager keeps enough bytes of each line for the characters
-// shown (the whole line, to 32,000 characters, when wrapping).
+// shown. Wrapped, that is a whole piece, which holds no more bytes than
+// that in any encoding.
 void TBookView::ApplyLineLimit() {
   const int perChar = encoding_ == enc::TEncoding::Utf8 ? 4 : 1;
-  const int chars = wrap_ ? kWrapChars : kLimitColumns;
-  Pager.SetLineLimit(chars * perChar + static_cast<int>(Pager.ByteOrderMark()));
+  const int bytes = wrap_ ? kWrapChars : kLimitColumns * perChar;
+  Pager.SetLineLimit(bytes + static_cast<int>(Pager.ByteOrderMark()));
 }
 
 void TBookView::ShapeBookLine(std::int32_t line, std::string_view raw, TShownLine& out) const {

@@ -5,6 +5,7 @@
 
 #include "platform/views/work_poll.h"
 #include "viewer/line_breaks.h"
+#include "viewer/line_pieces.h"
 #include "viewer/pager_errors.h"
 #include "viewer/pager_source.h"
 
@@ -20,19 +21,21 @@ void TLineIndex::Release() {
   longLines_.reset();
   checkpointCount_ = longLineCount_ = 0;
   totalLines_ = 0;
+  pieces_.clear();
+  pieces_.shrink_to_fit();
 }
 
 // The pass starts on the Unix rule (LF breaks) and goes back to the start
 // on the DOS rule as soon as it meets a CR: a DOS book shows one within its
 // first line, so it pays nothing, and a Unix text is read once.
 sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
-                               std::int64_t maxLines, TWorkPoll* poll) {
+                               std::int64_t maxLines, TWorkPoll* poll, bool keepDosLines) {
   const std::int64_t size = fileSize;
   bool sawCR = false;
-  sys::DosCode e = CountBy(kLF, source, buf, windowSize, fileSize, maxLines, sawCR, poll);
+  sys::DosCode e = CountBy(kLF, source, buf, windowSize, fileSize, maxLines, sawCR, poll, true);
   if (e == 0 && sawCR) {
     fileSize = size;
-    e = CountBy(kCR, source, buf, windowSize, fileSize, maxLines, sawCR, poll);
+    e = CountBy(kCR, source, buf, windowSize, fileSize, maxLines, sawCR, poll, !keepDosLines);
   }
   return e;
 }
@@ -44,8 +47,8 @@ sys::DosCode TLineIndex::Count(TBookSource& source, char* buf, int windowSize, s
 // stops at the first CR and sets sawCR; a book without any break is then
 // left on the DOS rule, which counts it the same.
 sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int windowSize,
-                                 std::int64_t& fileSize, std::int64_t maxLines, bool& sawCR,
-                                 TWorkPoll* poll) {
+                                 std::int64_t& fileSize, std::int64_t maxLines, bool& sawCR, TWorkPoll* poll,
+                                 bool cut) {
   auto readError = [&source] { return source.LastError() != 0 ? source.LastError() : kSizeQueryError; };
   const bool dos = brk == kCR;
   std::int64_t breaks = 0;
@@ -54,12 +57,45 @@ sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int w
   std::int64_t next = spacing;
   char last = 0;
   char beforeLast = 0;
-  std::int64_t lineStart = 0;  // where the line open at the end of the last read starts
+  std::int64_t lineStart = 0;  // where the line (or piece) open at the end of the last read starts
   checkpointCount_ = 0;
   longLineCount_ = 0;
   totalLines_ = 0;
+  pieces_.clear();
   sawCR = false;
   breakByte_ = brk;
+  TPieceCutter cutter;
+  cutter.StartLine(0);
+  // Offsets of the stream the window reads: a piece's break before it.
+  auto shown = [this](std::int64_t at) { return at + static_cast<std::int64_t>(pieces_.size()); };
+  // Book line `breaks` starts at offset `at` of that stream.
+  auto checkpoint = [&](std::int64_t at) {
+    if (checkpointCount_ == kMaxCheckpoints) {
+      for (int i = 0; i < kMaxCheckpoints / 2; ++i) checkpoints_[i] = checkpoints_[2 * i];
+      checkpointCount_ = kMaxCheckpoints / 2;
+      spacing *= 2;
+    }
+    AddCheckpoint(static_cast<std::int32_t>(breaks), at);
+  };
+  // Bytes [from, to) of the read are the open line's: its new pieces are
+  // lines, each starting where the one before it ends.
+  auto feed = [&](const char* from, const char* to) {
+    if (!cut || to <= from) return;
+    const std::size_t before = pieces_.size();
+    cutter.Feed(from, offset + (from - buf), static_cast<std::size_t>(to - from), pieces_);
+    for (std::size_t j = before; j < pieces_.size(); ++j) {
+      const std::int64_t start = pieces_[j];
+      const auto k = static_cast<std::int64_t>(j);
+      if (start - lineStart > windowSize && longLineCount_ < kMaxLongLines)
+        longLines_[longLineCount_++] = TLongLine{lineStart + k, start + k};
+      lineStart = start;
+      ++breaks;
+      if (start >= next && breaks <= maxLines) {
+        checkpoint(start + k + 1);
+        next = start + spacing;
+      }
+    }
+  };
   AddCheckpoint(0, 0);
   if (source.Seek(0) != 0) return readError();
   while (offset < fileSize) {
@@ -76,6 +112,12 @@ sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int w
       sawCR = true;  // a DOS book after all
       return 0;
     }
+    if (dos && last == kCR && buf[0] == kLF && lineStart == offset) {
+      ++lineStart;  // the LF of the last read's CR
+      cutter.StartLine(lineStart);
+    }
+    const char* first = FindByte(buf, end, brk);
+    feed(buf + std::max<std::int64_t>(lineStart - offset, 0), first != nullptr ? first : end);
     const char* counted = buf;
     while (next < offset + n && breaks <= maxLines) {
       const char* cr = FindByte(buf + std::max<std::int64_t>(next - offset, 0), end, brk);
@@ -85,12 +127,7 @@ sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int w
       counted = cr + 1;
       const std::int64_t start = offset + (cr + 1 - buf) + (dos && cr[1] == kLF ? 1 : 0);
       if (start >= fileSize || breaks > maxLines) break;
-      if (checkpointCount_ == kMaxCheckpoints) {
-        for (int i = 0; i < kMaxCheckpoints / 2; ++i) checkpoints_[i] = checkpoints_[2 * i];
-        checkpointCount_ = kMaxCheckpoints / 2;
-        spacing *= 2;
-      }
-      AddCheckpoint(static_cast<std::int32_t>(breaks), start);
+      checkpoint(shown(start));
       next = start + spacing;
     }
     breaks += CountBreaks(counted, static_cast<std::size_t>(end - counted), brk);
@@ -110,22 +147,22 @@ sys::DosCode TLineIndex::CountBy(char brk, TBookSource& source, char* buf, int w
       }
       return kTooManyLinesError;
     }
-    if (dos && last == kCR && buf[0] == kLF && lineStart == offset)
-      ++lineStart;  // the LF of the last read's CR
-    if (const char* first = FindByte(buf, end, brk)) {
+    if (first != nullptr) {
       const std::int64_t lineEnd = offset + (first - buf);
-      if (lineEnd - lineStart > windowSize) AddLongLine(lineStart, lineEnd);
+      if (lineEnd - lineStart > windowSize) AddLongLine(shown(lineStart), shown(lineEnd));
       const char* lastBreak = end - 1;
       while (*lastBreak != brk) --lastBreak;
       lineStart = offset + (lastBreak + 1 - buf);
       if (dos && lastBreak + 1 < end && lastBreak[1] == kLF) ++lineStart;
+      cutter.StartLine(lineStart);
+      feed(buf + std::min<std::int64_t>(lineStart - offset, n), end);
     }
     beforeLast = n >= 2 ? end[-2] : last;
     last = end[-1];
     offset += n;
   }
   if (breaks == 0) breakByte_ = kCR;
-  if (fileSize - lineStart > windowSize) AddLongLine(lineStart, fileSize);
+  if (fileSize - lineStart > windowSize) AddLongLine(shown(lineStart), shown(fileSize));
   const bool endsInBreak = dos ? last == kCR || (last == kLF && beforeLast == kCR) : last == kLF;
   const std::int64_t total = 1 + breaks - (endsInBreak ? 1 : 0);
   if (total > maxLines) return kTooManyLinesError;

@@ -1,12 +1,18 @@
 // What the counting pass learns of a whole book in its one sequential read:
 // how many lines it has, where some of them start (checkpoints, so that a
-// jump anywhere reads only a few windows), and where the first lines longer
+// jump anywhere reads only a few windows), where the first lines longer
 // than a whole window start and end (so that a window holding the start of
-// one skips the rest of it without reading it again).
+// one skips the rest of it without reading it again), and where lines too
+// long to be shown whole continue as pieces (line_pieces.h).
+//
+// When there are pieces, the book is read through a TPieceSource that puts
+// a break before each of them: checkpoints and long lines are offsets of
+// that stream, and the pieces count as lines.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/sys/file.h"
 
@@ -39,9 +45,13 @@ class TLineIndex {
   // ends early. Gives 0, or the open error: a read failure's code, or
   // kTooManyLinesError past maxLines.
   // A poll is told after each read how far the pass has got; when it says
-  // stop, the result is kOpenStopped.
+  // stop, the result is kOpenStopped. Long lines continue as pieces unless
+  // keepDosLines is set and the book has CR breaks (a CP866 DOS book keeps
+  // its lines as they are).
   sys::DosCode Count(TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
-                     std::int64_t maxLines, TWorkPoll* poll = nullptr);
+                     std::int64_t maxLines, TWorkPoll* poll = nullptr, bool keepDosLines = true);
+  // The file offsets where pieces start, rising; empty when no line is cut.
+  const std::vector<std::int64_t>& Pieces() const { return pieces_; }
 
   std::int32_t TotalLines() const { return totalLines_; }
   // The byte that ends a line: CR, or LF in a Unix text (a book with no CR at
@@ -60,7 +70,7 @@ class TLineIndex {
 
  private:
   sys::DosCode CountBy(char brk, TBookSource& source, char* buf, int windowSize, std::int64_t& fileSize,
-                       std::int64_t maxLines, bool& sawCR, TWorkPoll* poll);
+                       std::int64_t maxLines, bool& sawCR, TWorkPoll* poll, bool cut);
   void AddCheckpoint(std::int32_t line, std::int64_t offset);
   void AddLongLine(std::int64_t start, std::int64_t end);
   int CheckpointAfter(std::int32_t line) const;
@@ -71,4 +81,5 @@ class TLineIndex {
   int checkpointCount_ = 0;
   std::unique_ptr<TLongLine[]> longLines_;
   int longLineCount_ = 0;
+  std::vector<std::int64_t> pieces_;
 };

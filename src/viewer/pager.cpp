@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/sys/heap.h"
+#include "viewer/piece_source.h"
 
 TPager::TPager(int windowSize, std::int64_t maxLines)
     : maxLines_(std::clamp<std::int64_t>(maxLines, 1, INT32_MAX)),
@@ -40,7 +41,14 @@ bool TPager::Open(std::unique_ptr<TBookSource> source, std::string_view fileName
   if (fileSize_ < 0) {
     openError_ = kSizeQueryError;
   } else if (Allocate() && (openError_ = DetectEncoding()) == 0) {
-    openError_ = index_.Count(*source_, window_.Buffer(), window_.WindowSize(), fileSize_, maxLines_, poll);
+    // A CP866 book with CR breaks keeps its lines; in any other, a line too
+    // long to be shown whole goes on as further lines.
+    openError_ = index_.Count(*source_, window_.Buffer(), window_.WindowSize(), fileSize_, maxLines_, poll,
+                              encoding_ == enc::TEncoding::Cp866);
+    if (openError_ == 0 && !index_.Pieces().empty()) {
+      source_ = std::make_unique<TPieceSource>(std::move(source_), index_.Pieces(), index_.BreakByte());
+      fileSize_ += static_cast<std::int64_t>(index_.Pieces().size());
+    }
     if (openError_ == 0) {
       totalLines_ = index_.TotalLines();
       window_.Attach(source_.get(), &index_, fileSize_, pageRows_);

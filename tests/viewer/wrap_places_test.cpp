@@ -11,6 +11,7 @@
 #include "bookmarks/bookmark_commands.h"
 #include "library/book_extras.h"
 #include "library/book_lists.h"
+#include "platform/screen/keys.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/scratch_dir.h"
 #include "platform/text/cp866.h"
@@ -20,6 +21,7 @@
 #include "viewer/book_choices.h"
 #include "viewer/book_view.h"
 #include "viewer/book_window.h"
+#include "viewer/line_pieces.h"
 #include "viewer/search.h"
 
 namespace {
@@ -340,6 +342,51 @@ TEST_F(WrapPlacesTest, AMatchAfterTheEndsLineIsShownHighlighted) {
     EXPECT_EQ(Highlighted(row), "ВТОРАЯСТРОКА");
     EXPECT_EQ(row, kRows - 1);
   }
+}
+
+// A book of one line of 3.2 MB (paragraphs joined without breaks): every
+// word of it can be shown, found and bookmarked, wrapped or not.
+TEST_F(WrapPlacesTest, AOneLineBookIsReadToItsLastWord) {
+  std::string book;
+  for (int i = 0; book.size() < 3200 * 1024; ++i) book += Word("ж", i % 10000) + " слово ";
+  book += "КОНЕЦКНИГИ";
+  dir.Write("ONE.TXT", book);
+  TBookWindow* w = Open("ONE.TXT", 78);
+  ASSERT_NE(w, nullptr);
+  TBookView* v = w->View;
+  ASSERT_TRUE(v->Wrapped());
+  const std::int32_t total = v->TotalLines();
+  EXPECT_GT(total, 3200 * 1024 / kPieceBytes) << "the line goes on as pieces";
+  v->GoBottom();
+  v->DrawView();
+  EXPECT_TRUE(Row(kRows - 1).ends_with("КОНЕЦКНИГИ")) << Row(kRows - 1);
+  EXPECT_NE(Row(kRows - 2), "") << "a full page";
+
+  v->GoTop();
+  ASSERT_TRUE(v->Search(cp866::FromUtf8("конецкниги"), false, false));
+  int row = -1;
+  EXPECT_EQ(Highlighted(row), "КОНЕЦКНИГИ");
+  EXPECT_EQ(row, kRows - 1);
+
+  // A bookmark a few rows above the end, kept over a restart.
+  v->StepUp(5);
+  v->DrawView();
+  const std::string top = Row(0);
+  auto mark = std::make_unique<TBookmark>(v->TopLine(), "конец");
+  mark->Offset = v->TopOffset();
+  v->Bookmarks().Insert(std::move(mark));
+  w = Restart("ONE.TXT", 78);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Row(0), top);
+  w->View->ScrollToLine(0);
+  w->View->ScrollToPlace(w->View->Bookmarks().At(0)->Line, w->View->Bookmarks().At(0)->Offset);
+  EXPECT_EQ(Row(0), top);
+
+  // Unwrapped, the pieces stay the lines: nothing is renumbered.
+  TEvent e = TEvent::Key(kbCtrlW);
+  w->HandleEvent(e);
+  ASSERT_FALSE(w->View->Wrapped());
+  EXPECT_EQ(w->View->TotalLines(), total);
 }
 
 }  // namespace
