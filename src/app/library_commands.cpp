@@ -2,7 +2,9 @@
 
 #include "app/reader_app.h"
 #include "commands/program_commands.h"
+#include "library/book_extras.h"
 #include "library/book_lists.h"
+#include "library/real_names.h"
 #include "library/select_dialogs.h"
 #include "platform/dialogs/chdir_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -27,8 +29,12 @@ void SelectBookCommand(TReaderApp& app) {
 
 void RecentBooksCommand(TReaderApp& app) {
   const int chosen = ChooseFromRecentBooks();
-  const TBookRecord* record = RecentBooks.At(chosen);
-  if (record != nullptr) Open(app, BookOfRecord(*record));
+  TBookRecord* record = RecentBooks.At(chosen);
+  if (record == nullptr) return;
+  // Its directory may have changed since the start: the short name is the
+  // one its real name has now.
+  FollowRealNames(RecentBooks, BookExtras, &record->Directory);
+  Open(app, BookOfRecord(*record));
 }
 
 void ChangeBookDirCommand(TReaderApp& app) {
