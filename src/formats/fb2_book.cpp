@@ -1,6 +1,7 @@
 #include "formats/fb2_book.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,10 +118,11 @@ std::string ImageText(const char* const* attributes) {
 }  // namespace
 
 struct TFb2Book::TImpl : TXmlHandler {
-  explicit TImpl(bool infoOnly) : InfoOnly(infoOnly), Reader(*this) {}
+  explicit TImpl(bool infoOnly) : InfoOnly(infoOnly) {}
 
   bool InfoOnly;
-  TXmlReader Reader;
+  // Made at the first piece, which decides the encoding.
+  std::optional<TXmlReader> Reader;
   TTextBuilder Out;
   std::vector<TTag> Open;  // the elements open, innermost last
   // Everything inside these is not text of the book.
@@ -263,7 +265,7 @@ struct TFb2Book::TImpl : TXmlHandler {
 
   void StartBody(const char* const* attributes) {
     if (InfoOnly) {
-      Reader.Stop();
+      Reader->Stop();
       return;
     }
     InBody = true;
@@ -338,7 +340,7 @@ struct TFb2Book::TImpl : TXmlHandler {
         break;
       case TTag::TitleInfo:
         InTitleInfo = false;
-        if (InfoOnly) Reader.Stop();
+        if (InfoOnly) Reader->Stop();
         break;
       default:
         break;
@@ -445,13 +447,17 @@ TFb2Book::~TFb2Book() = default;
 
 void TFb2Book::Reserve(std::size_t bytes) { impl_->Out.Reserve(bytes); }
 
-bool TFb2Book::Feed(std::string_view bytes, bool last) { return impl_->Reader.Feed(bytes, last); }
+bool TFb2Book::Feed(std::string_view bytes, bool last) {
+  if (!impl_->Reader) impl_->Reader.emplace(*impl_, MisdeclaredEncoding(bytes));
+  return impl_->Reader->Feed(bytes, last);
+}
 
 TBookInfo TFb2Book::Info() const { return impl_->Info(); }
 
 TMadeBook TFb2Book::Finish() {
   TMadeBook book;
-  const TXmlReader::TState state = impl_->Reader.State();
+  if (!impl_->Reader) impl_->Reader.emplace(*impl_);
+  const TXmlReader::TState state = impl_->Reader->State();
   // Fed pieces that ended before the document did: the file was cut short.
   const bool damaged = state == TXmlReader::TState::Fault || state == TXmlReader::TState::Reading;
   impl_->Out.Finish(damaged, book);
@@ -461,7 +467,7 @@ TMadeBook TFb2Book::Finish() {
     book.Headings.clear();
     book.Error = kUnknownEncoding;
   } else if (damaged) {
-    book.Error = DamagedAt(impl_->Reader.FaultLine());
+    book.Error = DamagedAt(impl_->Reader->FaultLine());
   } else if (book.Text.empty()) {
     book.Error = kNoText;
   }

@@ -30,7 +30,9 @@ class TFb2Book {
   // grows its text once.
   void Reserve(std::size_t bytes);
   // The next piece of the file; `last` for the final one. False once no
-  // more is wanted (the end, a fault, or the description read).
+  // more is wanted (the end, a fault, or the description read). The first
+  // piece (64 KB, or the whole file when smaller) shows whether a book that
+  // says UTF-8 is in fact in a Russian code page; it is read in that one.
   bool Feed(std::string_view bytes, bool last);
   // The made book: text up to a fault, the fault line, Error when nothing
   // could be read.

@@ -11,6 +11,8 @@
 
 #include "formats/xhtml_entities.h"
 #include "platform/text/code_pages.h"
+#include "platform/text/encoding.h"
+#include "platform/text/utf8_step.h"
 
 namespace formats {
 
@@ -46,6 +48,42 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 constexpr unsigned long long kExpansionWatched = 1ULL << 20;
 
 }  // namespace
+
+const char* MisdeclaredEncoding(std::string_view head) {
+  head = head.substr(0, std::size_t{64} << 10);
+  if (head.starts_with("\xEF\xBB\xBF") || head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+      !head.starts_with("<"))
+    return nullptr;
+  if (head.starts_with("<?xml")) {
+    const std::string_view declaration = head.substr(0, head.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at != std::string_view::npos) {
+      std::size_t quote = declaration.find_first_of("\"'", at);
+      if (quote == std::string_view::npos) return nullptr;
+      const std::size_t end = declaration.find(declaration[quote], quote + 1);
+      if (end == std::string_view::npos) return nullptr;
+      const std::string_view name = declaration.substr(quote + 1, end - quote - 1);
+      if (!SameNoCase(name, "utf-8") && !SameNoCase(name, "utf8")) return nullptr;
+    }
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  for (std::size_t i = 0; i < head.size();) {
+    const enc::TUtf8Step step = enc::NextUtf8(bytes + i, head.size() - i);
+    if (step.Cut) break;
+    if (!step.Valid) {
+      switch (enc::DetectEncoding(head)) {
+        case enc::TEncoding::Cp1251:
+          return "windows-1251";
+        case enc::TEncoding::Koi8R:
+          return "koi8-r";
+        default:
+          return nullptr;
+      }
+    }
+    i += step.Length;
+  }
+  return nullptr;
+}
 
 std::string_view AttributeOf(const char* const* attributes, std::string_view name) {
   if (attributes == nullptr) return {};
@@ -106,10 +144,10 @@ struct TXmlReader::TImpl {
   }
 };
 
-TXmlReader::TXmlReader(TXmlHandler& handler) : impl_(std::make_unique<TImpl>()) {
+TXmlReader::TXmlReader(TXmlHandler& handler, const char* encoding) : impl_(std::make_unique<TImpl>()) {
   impl_->Owner = this;
   impl_->Handler = &handler;
-  XML_Parser p = XML_ParserCreate(nullptr);
+  XML_Parser p = XML_ParserCreate(encoding);
   impl_->Parser = p;
   if (p == nullptr) {
     state_ = TState::Fault;

@@ -25,6 +25,12 @@ class TXmlHandler {
   virtual void Text(std::string_view text) = 0;
 };
 
+// For a document that declares no encoding or UTF-8 and has no byte-order
+// mark, yet whose head (its first 64 KB) is no UTF-8: the Russian code page
+// its letters show ("windows-1251", "koi8-r"), to be read in place of the
+// declaration; nullptr for every other document.
+const char* MisdeclaredEncoding(std::string_view head);
+
 // The value of the attribute of that (unprefixed) name, or "" when none.
 std::string_view AttributeOf(const char* const* attributes, std::string_view name);
 
@@ -32,7 +38,8 @@ class TXmlReader {
  public:
   enum class TState : std::uint8_t { Reading, Done, Stopped, Fault, UnknownEncoding };
 
-  explicit TXmlReader(TXmlHandler& handler);
+  // `encoding`, when given, is read in place of what the document declares.
+  explicit TXmlReader(TXmlHandler& handler, const char* encoding = nullptr);
   ~TXmlReader();
   TXmlReader(const TXmlReader&) = delete;
   TXmlReader& operator=(const TXmlReader&) = delete;

@@ -83,6 +83,20 @@ TEST(Fb2Input, Latin1AndUndeclaredUtf8) {
   EXPECT_EQ(formats::MakeBook(TFormat::Fb2, undeclared).Text, "Текст\n");
 }
 
+// Books that say UTF-8 (or nothing) but are written in a Russian code page
+// are common; their letters tell which one.
+TEST(Fb2Input, AMisdeclaredCodePageIsReadAsItsLettersShow) {
+  std::string undeclared = Fb2Document("UTF-8", "Ёж", kRussian);
+  undeclared.replace(0, undeclared.find('\n') + 1, "");
+  for (const std::string& bytes : {CodePage(enc::TEncoding::Cp1251, Fb2Document("UTF-8", "Ёж", kRussian)),
+                                   CodePage(enc::TEncoding::Koi8R, Fb2Document("utf-8", "Ёж", kRussian)),
+                                   CodePage(enc::TEncoding::Cp1251, undeclared)}) {
+    const formats::TMadeBook book = formats::MakeBook(TFormat::Fb2, bytes);
+    EXPECT_EQ(book.Text, kRussian + "\n");
+    EXPECT_EQ(formats::BookInfoOf(TFormat::Fb2, bytes).Title, "Ёж");
+  }
+}
+
 TEST(Fb2Input, OtherEncodingsAreRefusedWithTheirMessage) {
   for (const char* encoding : {"Shift_JIS", "x-unknown", "CP866"}) {
     const formats::TMadeBook book = formats::MakeBook(TFormat::Fb2, Fb2Document(encoding, "A", "B"));

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(ZipArchive, EntriesByNameExactOrWithoutCase) {
-  const std::string bytes = samples::Zip({{"OEBPS/Text/a.xhtml", "a"}, {"oebps/text/A.XHTML", "b"}, {"c", "c"}});
+  const std::string bytes =
+      samples::Zip({{"OEBPS/Text/a.xhtml", "a"}, {"oebps/text/A.XHTML", "b"}, {"c", "c"}});
   formats::TZipArchive zip;
   ASSERT_TRUE(zip.Open(bytes));
   EXPECT_EQ(zip.Count(), 3);
