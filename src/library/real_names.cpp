@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/sys/file.h"
 #include "platform/sys/names.h"
 #include "util/file_names.h"
 
@@ -14,10 +15,22 @@ bool IsBookOf(const TBookRecord& record, std::string_view realName, std::string_
 }
 
 void LearnRealNames(TBookList& books, const TBookExtras& extras) {
+  // Each directory is looked up once, however many of its books there are.
+  std::map<std::string, std::vector<TBookRecord*>> unknown;
   for (const auto& record : books) {
     if (!record || !record->RealName.empty()) continue;
     record->RealName = extras.RealName(record->Directory, record->FileName);
-    if (record->RealName.empty()) record->RealName = sys::DiskNameIn(record->Directory, record->FileName);
+    if (record->RealName.empty()) unknown[record->Directory].push_back(record.get());
+  }
+  for (const auto& [directory, records] : unknown) {
+    sys::DosCode err = 0;
+    const auto names = sys::DirectoryNames(sys::ResolvePath(directory), err);
+    if (!names) continue;
+    for (TBookRecord* r : records) {
+      const sys::TNameEntry* e = names->OfDiskName(sys::DiskPath(r->FileName));
+      if (e == nullptr) e = names->Lookup(r->FileName);
+      if (e != nullptr) r->RealName = e->DiskName;
+    }
   }
 }
 
