@@ -1,5 +1,6 @@
 #include "app/reader_app.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -71,8 +72,19 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   // No directory of the user's own leaves the name empty: nothing is read
   // or written, and both the start and the end say so.
   StatePlace = sys::ChooseStateDirectory(programDir);
-  if (!StatePlace.Directory.empty())
-    StateFileName = WithBackslash(StatePlace.Directory) + std::string(kStateFileName);
+  // Opened once, after its check; every later file of the state goes
+  // through this descriptor, so a link swapped in for its path meanwhile
+  // sends nothing elsewhere.
+  if (!StatePlace.Directory.empty()) {
+    if (const sys::DosCode e = StateDir.OpenPrivate(StatePlace.Directory); e == 0) {
+      StateFileName = WithBackslash(StatePlace.Directory) + std::string(kStateFileName);
+    } else {
+      StatePlace.Tried = StatePlace.Directory;
+      StatePlace.Directory.clear();
+      StatePlace.Problem = e == 5 ? sys::TStateDirProblem::NotPrivate : sys::TStateDirProblem::CannotMake;
+      StatePlace.Error = e;
+    }
+  }
   CurrentDir = WithBackslash(sys::GetCurrentDir());
   InstalledHelpFile = ::InstalledHelpFile(start.ProgramPath);
 
@@ -80,7 +92,21 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
   SetBookIoErrorHandler(NoteBookIoError);
 
   TStateSettings settings = CurrentSettings();
-  if (!StateFileName.empty()) StateLoaded = LoadState(StateFileName, settings);
+  if (!StateFileName.empty()) {
+    // Another instance holding the lock for long (a save of a large state,
+    // a stopped process) is shown, and Esc reads the files without it.
+    std::unique_ptr<TProgressBox> box;
+    auto wait = [&](std::int64_t waited) {
+      if (box == nullptr) {
+        box = std::make_unique<TProgressBox>("Файл состояния занят"_866, StateLockName(StateFileName));
+        box->SetNote("Его держит другая копия программы"_866);
+      }
+      // The box stands over the desktop, drawn once it is about to show.
+      if (waited >= TProgressBox::kShowAfterMs && !box->Shown()) RedrawAll();
+      return box->Continue(0, 0);
+    };
+    StateLoaded = LoadState(StateDir, settings, wait);
+  }
   LoadSearchChoices();
   if (StateLoaded != TStateLoad::Foreign) TakeSettings(settings);
 
@@ -98,7 +124,18 @@ TReaderApp::TReaderApp(TTerminal& terminal, const TReaderStart& start) : TApplic
 TReaderApp::~TReaderApp() {
   CloseAllBooks();
   // A file this run could not use is kept aside by the save itself.
-  StateSaved = !StateFileName.empty() && SaveState(StateFileName, CurrentSettings());
+  StateSaveResult = TStateSave::Failed;
+  PendingFile.clear();
+  if (!StateFileName.empty()) {
+    const int requests = TerminationRequests();
+    auto wait = [&](std::int64_t waited) {
+      return ExitLockWait ? ExitLockWait(waited) : TerminationRequests() == requests;
+    };
+    std::string pending;
+    StateSaveResult = SaveState(StateDir, CurrentSettings(), wait, &pending);
+    if (!pending.empty()) PendingFile = WithBackslash(StatePlace.Directory) + pending;
+  }
+  StateSaved = StateSaveResult == TStateSave::Saved;
   SetBookIoErrorHandler(nullptr);
 }
 

@@ -92,9 +92,21 @@ class TReaderApp : public TApplication {
 
   // How the state file read at start-up turned out.
   TStateLoad StateLoaded = TStateLoad::Missing;
+  // The state directory, opened once at start: every load and save goes
+  // through it.
+  sys::TOpenDirectory StateDir;
+  // Asked while the save at the end waits for another instance's lock (the
+  // time waited, in ms): false gives up, and the state goes to a pending
+  // file. Without one the save waits while the holder lives, and gives up
+  // at a termination request that comes meanwhile.
+  sys::TFileLock::TWait ExitLockWait;
+
   // Whether the last shut-down put the new state file in place (a failed
-  // save leaves the old file whole); read after the object is gone.
+  // save leaves the old file whole), how it ended, and the pending file
+  // that holds the state when it could not; read after the object is gone.
   static inline bool StateSaved = false;
+  static inline TStateSave StateSaveResult = TStateSave::Failed;
+  static inline std::string PendingFile;
   // Set when a book could not be read after it was opened: the program then
   // ends as Quit does, with a non-zero exit code.
   bool FatalIoError = false;

@@ -29,3 +29,17 @@ std::string StateNotKeptWarning(const sys::TStateDirChoice& choice) {
   return std::string("Настройки и места чтения в этот раз не будут сохранены: "_866) +
          NoStateDirectoryReason(choice, true) + ".";
 }
+
+std::string StateWaitNote(bool russian) {
+  return russian ? std::string(
+                       "ждём, пока другая копия программы освободит файл состояния (Ctrl-C - не ждать): "_866)
+                 : "waiting for another copy of the program to release the state (Ctrl-C gives up): ";
+}
+
+std::string StatePendingNote(bool russian) {
+  return russian
+             ? std::string(
+                   "состояние не записано в файл состояния; оно сохранено отдельно, и его примет следующий запуск: "_866)
+             : "the state file was not replaced; this run's state is kept apart for the next run to take "
+               "in: ";
+}

@@ -12,3 +12,10 @@ std::string NoStateDirectoryReason(const sys::TStateDirChoice& choice, bool russ
 // The warning box's text at start: this run's settings and positions will
 // not be kept, and why.
 std::string StateNotKeptWarning(const sys::TStateDirChoice& choice);
+
+// The line on the standard error while the save at the end waits for the
+// lock another instance holds (the lock file's path follows it).
+std::string StateWaitNote(bool russian);
+// The line after a save that could not replace the state file: this run's
+// state waits in the pending file whose path follows it.
+std::string StatePendingNote(bool russian);

@@ -13,9 +13,6 @@
 
 namespace {
 
-// A damaged or foreign file this large is not read whole.
-constexpr std::int64_t kMaxFileBytes = 16 << 20;
-
 bool ValidKey(std::string_view key) {
   if (key.empty()) return false;
   return std::all_of(key.begin(), key.end(), [](char c) {
@@ -391,7 +388,7 @@ std::string ReadBookExtras(std::string_view path) {
   if (file.OpenRead(path) != 0) return {};
   const std::int64_t size = file.Size();
   if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(std::min(size, kMaxFileBytes)), '\0');
+  std::string text(static_cast<std::size_t>(std::min(size, kMaxExtrasFileBytes)), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
     const std::int64_t n = file.Read(text.data() + got, text.size() - got);
@@ -404,14 +401,17 @@ std::string ReadBookExtras(std::string_view path) {
 
 void LoadBookExtras(std::string_view path) { BookExtras.Merge(ReadBookExtras(path)); }
 
-bool SaveBookExtras(std::string_view path) {
+std::string FormatBookExtras() {
   // A set, not a walk of the list per line: both may hold many thousands.
   std::unordered_set<std::string> kept;
   for (const auto& record : RecentBooks)
     if (record != nullptr) kept.insert(IndexKey(record->Directory, record->FileName));
-  auto remembered = [&kept](std::string_view directory, std::string_view fileName) {
+  return BookExtras.Format([&kept](std::string_view directory, std::string_view fileName) {
     return kept.count(IndexKey(directory, fileName)) != 0;
-  };
+  });
+}
+
+bool SaveBookExtras(std::string_view path) {
   if (BookExtras.Empty() && !FileExists(path)) return true;
-  return sys::ReplaceFile(path, BookExtras.Format(remembered)) == 0;
+  return sys::ReplaceFile(path, FormatBookExtras()) == 0;
 }

@@ -21,6 +21,7 @@
 // or are control characters are written \xHH.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@
 #include <vector>
 
 inline constexpr std::string_view kExtrasFileName = "KALIPSON.EXT";
+// A damaged or foreign file larger than this is not read whole.
+inline constexpr std::int64_t kMaxExtrasFileBytes = 16 << 20;
 
 class TBookExtras {
  public:
@@ -97,6 +100,8 @@ std::string ReadBookExtras(std::string_view path);
 // Reads the file into BookExtras (merging with what it holds). A missing or
 // unreadable file adds nothing.
 void LoadBookExtras(std::string_view path);
+// BookExtras' text for the books RecentBooks remembers: what a save writes.
+std::string FormatBookExtras();
 // Replaces the file whole, safely, with BookExtras, keeping only the books
 // RecentBooks remembers (the save merges what the file on disk holds for
 // other books first). True when the new file is in place.

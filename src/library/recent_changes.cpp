@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "library/book_lists.h"
+#include "platform/stream/stream.h"
 
 namespace {
 
@@ -43,14 +44,16 @@ void ForgetRecentChanges() { Changes() = {}; }
 
 bool AnyRecentChanges() { return !Changes().Remembered.empty() || !Changes().Forgotten.empty(); }
 
-TBookList MergeRecentBooks(TBookList onDisk) {
-  const TRecentChanges& changes = Changes();
-  TBookList merged(RecentBooks.Limit, RecentBooks.Delta);
+namespace {
+
+// The merge itself, for this run's changes or those a pending file kept.
+TBookList Merge(TBookList& mine, const TRecentChanges& changes, TBookList onDisk) {
+  TBookList merged(mine.Limit, mine.Delta);
   std::set<TBookKey> taken;
-  for (int i = 0; i < RecentBooks.Count();) {
-    const TBookKey key = KeyOf(*RecentBooks.At(i));
+  for (int i = 0; i < mine.Count();) {
+    const TBookKey key = KeyOf(*mine.At(i));
     if (changes.Remembered.count(key) != 0 && taken.insert(key).second) {
-      merged.AtInsert(merged.Count(), RecentBooks.AtRemove(i));
+      merged.AtInsert(merged.Count(), mine.AtRemove(i));
     } else {
       ++i;
     }
@@ -63,4 +66,58 @@ TBookList MergeRecentBooks(TBookList onDisk) {
   if (!changes.Remembered.empty())
     while (!merged.Empty() && merged.Count() > changes.LimitAtLastRemember) merged.AtFree(merged.Count() - 1);
   return merged;
+}
+
+// More keys than any list holds: the rest of the file is damage.
+constexpr std::int32_t kMaxKeys = 1 << 20;
+
+void WriteText(TStream& s, const std::string& text) {
+  s.WriteInt32(static_cast<std::int32_t>(text.size()));
+  s.Write(text.data(), text.size());
+}
+
+bool ReadText(TStream& s, std::string& text) {
+  const std::int32_t n = s.ReadInt32();
+  if (!s.Ok() || n < 0 || n > 4096) return false;
+  text.assign(static_cast<std::size_t>(n), '\0');
+  s.Read(text.data(), text.size());
+  return s.Ok();
+}
+
+void WriteKeys(TStream& s, const std::set<TBookKey>& keys) {
+  s.WriteInt32(static_cast<std::int32_t>(keys.size()));
+  for (const auto& [directory, name] : keys) {
+    WriteText(s, directory);
+    WriteText(s, name);
+  }
+}
+
+bool ReadKeys(TStream& s, std::set<TBookKey>& keys) {
+  const std::int32_t n = s.ReadInt32();
+  if (!s.Ok() || n < 0 || n > kMaxKeys) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    TBookKey key;
+    if (!ReadText(s, key.first) || !ReadText(s, key.second)) return false;
+    keys.insert(std::move(key));
+  }
+  return true;
+}
+
+}  // namespace
+
+TBookList MergeRecentBooks(TBookList onDisk) { return Merge(RecentBooks, Changes(), std::move(onDisk)); }
+
+void WriteRecentChanges(TStream& s) {
+  WriteKeys(s, Changes().Remembered);
+  WriteKeys(s, Changes().Forgotten);
+  s.WriteInt32(Changes().LimitAtLastRemember);
+}
+
+bool MergeKeptChanges(TStream& s, TBookList books, TBookList& onDisk) {
+  TRecentChanges kept;
+  if (!ReadKeys(s, kept.Remembered) || !ReadKeys(s, kept.Forgotten)) return false;
+  kept.LimitAtLastRemember = s.ReadInt32();
+  if (!s.Ok()) return false;
+  onDisk = Merge(books, kept, std::move(onDisk));
+  return true;
 }

@@ -10,6 +10,8 @@
 
 #include "library/book_record.h"
 
+class TStream;
+
 void NoteRemembered(const TBookRecord& record);
 void NoteForgotten(const TBookRecord& record);
 // A new run begins: nothing done yet (the state file was just read).
@@ -24,3 +26,11 @@ bool AnyRecentChanges();
 // as closing it cut the list (a limit changed since waits for the next). The remembered records are moved out
 // of RecentBooks, the others out of `onDisk`.
 TBookList MergeRecentBooks(TBookList onDisk);
+
+// This run's changes, for a pending file: a run that could not save keeps
+// its state there until a later one merges it.
+void WriteRecentChanges(TStream& s);
+// The merge of MergeRecentBooks for a run kept in a pending file: its list
+// `books` and its changes read from `s`, over `onDisk`, which becomes the
+// merged list. False (and `onDisk` as it was) when the changes are damaged.
+bool MergeKeptChanges(TStream& s, TBookList books, TBookList& onDisk);

@@ -19,7 +19,9 @@
 #include "commands/program_commands.h"
 #include "library/state_file.h"
 #include "platform/screen/program_signals.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/file.h"
+#include "support/lock_holder.h"
 #include "support/unprivileged.h"
 #include "util/file_names.h"
 #include "viewer/book_io_error.h"
@@ -56,18 +58,64 @@ TEST_F(ReaderAppTest, AProgramPathWithoutDirectoryUsesTheCurrentOne) {
   EXPECT_EQ(app->StateFileName, Lib() + "KALIPSON.DAT");
 }
 
-TEST_F(ReaderAppTest, AFailedSaveIsKnownAndKeepsTheOldFile) {
+// Another reader holds the lock when this one quits: the save gives up as
+// the user asks, replaces nothing, and keeps the run's state in a pending
+// file; the next start takes the book back from it.
+TEST_F(ReaderAppTest, ASaveThatGivesUpKeepsTheStateForTheNextStart) {
+  Book("A.TXT", 80);
+  Start();
+  app.reset();
+  ASSERT_TRUE(TReaderApp::StateSaved);
+  const std::string before = ReadAll(StateFile());
+  {
+    TLockHolder holder(dir.Of("bin/KALIPSON.LCK"));
+    ASSERT_TRUE(holder.Held());
+    Start();
+    OpenListed("A.TXT", 40);
+    std::int64_t waited = -1;
+    app->ExitLockWait = [&](std::int64_t ms) {
+      waited = ms;
+      return ms < 50;
+    };
+    app.reset();
+    EXPECT_GE(waited, 50);
+    EXPECT_FALSE(TReaderApp::StateSaved);
+    EXPECT_EQ(TReaderApp::StateSaveResult, TStateSave::Pending);
+    EXPECT_EQ(ReadAll(StateFile()), before) << "replaced without the lock";
+    EXPECT_EQ(DirectoryOf(TReaderApp::PendingFile), dir.Of("bin"));
+    EXPECT_TRUE(FileExists(TReaderApp::PendingFile));
+  }
+  ResetLists();
+  Start();
+  ASSERT_EQ(Windows().size(), 1U);
+  EXPECT_EQ(Windows()[0]->View->TopLine(), 40);
+  EXPECT_FALSE(FileExists(TReaderApp::PendingFile)) << "merged and removed";
+}
+
+// A start that must wait for the lock shows it over the desktop; Esc reads
+// the state without it.
+TEST_F(ReaderAppTest, AStartThatWaitsForTheLockShowsItAndEscGoesOn) {
   Book("A.TXT", 5);
   Start();
   app.reset();
-  EXPECT_TRUE(TReaderApp::StateSaved);
-  const std::string before = ReadAll(StateFile());
-  Start();
-  OpenListed("A.TXT");
-  app->StateFileName = dir.Of("no/such/dir/KALIPSON.DAT");
-  app.reset();
-  EXPECT_FALSE(TReaderApp::StateSaved);
-  EXPECT_EQ(ReadAll(StateFile()), before);
+  TLockHolder holder(dir.Of("bin/KALIPSON.LCK"));
+  ASSERT_TRUE(holder.Held());
+  // Time runs fast, so that the box shows at once.
+  static std::int64_t now = 0;
+  sys::SetMonotonicSource([] { return now += 100; });
+  term = std::make_unique<TMemoryTerminal>(80, 25);
+  std::string shown;
+  term->OnEmpty([&](TMemoryTerminal& t) {
+    if (shown.empty()) shown = t.Dump();
+    t.PushKey(kbEsc);
+  });
+  app = std::make_unique<TReaderApp>(*term, TReaderStart{dir.Of("bin/kalipson"), {}});
+  sys::SetMonotonicSource(nullptr);
+  EXPECT_NE(shown.find("Файл состояния занят"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Его держит другая копия программы"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Книги  Правка"), std::string::npos) << "over the desktop: " << shown;
+  EXPECT_EQ(app->StateLoaded, TStateLoad::Loaded) << "the files are read as they are";
+  app->ExitLockWait = [](std::int64_t) { return false; };
 }
 
 // With no directory of the user's own for the state, the start says that

@@ -56,7 +56,8 @@ wait_exit
 grep -q "терминал TERM=dumb" "$work/stderr" || fail "Russian locale: $(cat "$work/stderr")"
 
 # --- a state file that cannot be written, in a directory whose name holds
-# an escape sequence and a letter CP866 lacks: the message shows the real
+# an escape sequence and a letter CP866 lacks: the run's state waits in a
+# pending file, the exit status says it, and the message shows the real
 # name (not the short one the reader holds for it), escaped.
 odd="$work/$(printf 'jos\303\251 d\033]2;pwned\007x')"
 mkdir -p "$odd/KALIPSON.DAT"  # a directory where the file should go: the save fails
@@ -66,8 +67,10 @@ pane "cd '$work/books' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$o
 wait_for "Книги  Правка  Настройки  Окна" "the reader in the odd directory starts"
 key M-x
 wait_exit
-grep -qF 'could not write the state file' "$work/stderr" || fail "no message about the state file: $(cat "$work/stderr")"
-grep -qF 'josé d\e]2;pwned\x07x/KALIPSON.DAT' "$work/stderr" || fail "the real name, escaped: $(od -c "$work/stderr" | head)"
+[ "$(cat "$work/exit")" = 3 ] || fail "a state not saved ends with status $(cat "$work/exit"), not 3"
+grep -qF 'the state file was not replaced' "$work/stderr" || fail "no message about the state file: $(cat "$work/stderr")"
+grep -qF 'josé d\e]2;pwned\x07x/KALIPSON.DAT.' "$work/stderr" || fail "the real name, escaped: $(od -c "$work/stderr" | head)"
+ls "$odd"/KALIPSON.DAT.*.pending >/dev/null 2>&1 || fail "the run's state was not kept in a pending file"
 if LC_ALL=C grep -q $'\033' "$work/stderr"; then fail "a raw Esc reached the error stream"; fi
 [ "$(t display-message -p -t "$session" '#{pane_title}')" != pwned ] || fail "the pane was retitled"
 

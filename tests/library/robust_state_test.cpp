@@ -135,10 +135,29 @@ TEST_F(RobustStateTest, AStateFileThatIsADirectoryIsNeitherReadNorReplaced) {
   RememberBook("WAR.TXT", "/books/", "", 7, nullptr);
   EXPECT_FALSE(SaveState(path_, s));
   EXPECT_TRUE(fs::is_directory(path_ + "/inside"));
-  for (const auto& item : fs::directory_iterator(dir_))  // nothing half-made stays
-    EXPECT_TRUE(item.path().filename() == "KALIPSON.DAT" || item.path().filename() == "KALIPSON.LCK")
-        << item.path();
+  // Nothing half-made stays; the run's state waits in a pending file.
+  std::vector<std::string> pending;
+  for (const auto& item : fs::directory_iterator(dir_)) {
+    const std::string name = item.path().filename().string();
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".pending") {
+      pending.push_back(name);
+    } else {
+      EXPECT_TRUE(name == "KALIPSON.DAT" || name == "KALIPSON.LCK") << name;
+    }
+  }
+  EXPECT_EQ(pending.size(), 1U);
   EXPECT_EQ(RecentBooks.Count(), 1);  // the list in memory is untouched
+
+  // With the directory gone, the next load takes the book from it, and it
+  // goes once it is in the state file.
+  fs::remove_all(path_);
+  RecentBooks = TBookList(50, 5);
+  TStateSettings back = settings_;
+  EXPECT_EQ(LoadState(path_, back), TStateLoad::Loaded);
+  ASSERT_EQ(RecentBooks.Count(), 1);
+  EXPECT_EQ(RecentBooks.At(0)->TopLine, 7);
+  EXPECT_TRUE(fs::is_regular_file(path_));
+  for (const std::string& name : pending) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
 }
 
 TEST_F(RobustStateTest, AStateFileThatIsAFifoNeverBlocks) {

@@ -13,6 +13,7 @@
 #include "library/book_lists.h"
 #include "library/file_search.h"
 #include "platform/screen/curses/curses_terminal.h"
+#include "platform/screen/program_signals.h"
 #include "platform/sys/charset.h"
 #include "platform/sys/console_text.h"
 #include "platform/sys/directory.h"
@@ -22,6 +23,13 @@
 #include "util/file_names.h"
 
 namespace {
+
+// Exit statuses besides 0 and 1 (no terminal): a book that could not be read
+// after it was opened wins over a state that could not be saved.
+constexpr int kExitBookUnreadable = 2;
+constexpr int kExitStateNotSaved = 3;
+// A wait for the lock this long is said on the standard error.
+constexpr std::int64_t kShowWaitAfterMs = 500;
 
 // Why the terminal could not be taken, in the user's language (CP866).
 std::string OpenFailureText(const TOpenFailure& failure, bool russian) {
@@ -88,6 +96,22 @@ int main(int argc, char** argv) {
   {
     TReaderApp app(*terminal, {sys::ProgramPath(), std::move(args)});
     app.Run();
+    // A save that waits for another instance gives the screen back and
+    // says so; a termination signal that comes then (Ctrl-C) gives up, and
+    // the state waits in a pending file.
+    bool told = false;
+    int requests = 0;
+    app.ExitLockWait = [&](std::int64_t waited) {
+      if (waited < kShowWaitAfterMs) return true;
+      if (!told) {
+        told = true;
+        terminal->Shutdown();
+        signals::CatchTermination();
+        requests = TerminationRequests();
+        sys::PrintError(StateWaitNote(russian), sys::ResolvePath(StateLockName(app.StateFileName)));
+      }
+      return TerminationRequests() == requests;
+    };
     fatal = app.FatalIoError;
     stateFile = app.StateFileName;
     statePlace = app.StatePlace;
@@ -106,9 +130,12 @@ int main(int argc, char** argv) {
   // not the short names the program holds for what CP866 cannot show.
   if (!TReaderApp::StateSaved && stateFile.empty())
     sys::PrintError(NoStateDirectoryReason(statePlace, russian));
+  else if (TReaderApp::StateSaveResult == TStateSave::Pending)
+    sys::PrintError(StatePendingNote(russian), sys::ResolvePath(TReaderApp::PendingFile));
   else if (!TReaderApp::StateSaved)
     sys::PrintError(russian ? std::string("не удалось записать файл состояния "_866)
                             : std::string("could not write the state file "),
                     sys::ResolvePath(stateFile));
-  return fatal ? 2 : 0;
+  if (fatal) return kExitBookUnreadable;
+  return TReaderApp::StateSaved ? 0 : kExitStateNotSaved;
 }

@@ -82,7 +82,7 @@ void TProgressBox::Update(std::int64_t done, std::int64_t total) {
       total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * 100 / total) : 0;
   if (percent != percent_) {
     percent_ = percent;
-    figure_->Text = std::string(kDoneLabel) + std::to_string(percent) + "%";
+    figure_->Text = note_.empty() ? std::string(kDoneLabel) + std::to_string(percent) + "%" : note_;
     figure_->DrawView();
   }
   app_->Flush();

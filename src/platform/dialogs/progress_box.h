@@ -34,6 +34,9 @@ class TProgressBox : public TWorkPoll {
   TProgressBox& operator=(const TProgressBox&) = delete;
 
   bool Continue(std::int64_t done, std::int64_t total) override;
+  // A line shown in place of the per cent figure, for work whose end
+  // cannot be told (a wait for another program).
+  void SetNote(std::string_view note) { note_ = note; }
   bool Stopped() const { return stopped_; }
   bool Shown() const { return box_ != nullptr; }
 
@@ -44,6 +47,7 @@ class TProgressBox : public TWorkPoll {
 
   std::string what_;
   std::string name_;
+  std::string note_;
   std::int64_t start_;
   std::int64_t lastRedraw_ = 0;
   std::int64_t lastInput_ = 0;

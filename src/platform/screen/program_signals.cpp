@@ -117,6 +117,17 @@ void Install(THook wake, THook crash) {
   g_installed = true;
 }
 
+void CatchTermination() {
+  const std::vector<int>& terminating = TerminatingSignals();
+  for (int sig : terminating) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = OnTerminate;
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
 void Restore() {
   if (!g_installed) return;
   g_installed = false;

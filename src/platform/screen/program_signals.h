@@ -22,6 +22,10 @@ using THook = void (*)();
 // Installs the handlers; `wake` runs after any of them (it wakes the
 // terminal's wait for input), `crash` before a crash signal goes on.
 void Install(THook wake, THook crash);
+// After the terminal is given back: the terminating signals still only
+// request termination (Ctrl-C included, now that the terminal sends it as a
+// signal), so that work still to be done at the end is not cut off.
+void CatchTermination();
 // Puts back the handlers found by Install. SIGPIPE stays ignored: the rest
 // of the shut-down must not die on a terminal that went away.
 void Restore();

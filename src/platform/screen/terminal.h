@@ -42,6 +42,9 @@ class TTerminal {
 // call from a signal handler.
 void RequestTermination();
 bool TerminationRequested();
+// How many requests came since the start (or the last reset): a wait at the
+// end gives up at the first that comes after it began.
+int TerminationRequests();
 // Withdraws the request, so that a test of the termination path does not
 // end every test after it.
 void ResetTerminationRequest();

@@ -1,10 +1,15 @@
 #include "platform/stream/buf_stream.h"
 
 #include <cstring>
+#include <utility>
 
 TBufStream::TBufStream(std::string_view path, TMode mode) : mode_(mode) {
   sys::DosCode code = mode == stOpenRead ? file_.OpenRead(path) : file_.Create(path);
   if (code != 0) Error(stError);
+}
+
+TBufStream::TBufStream(sys::TFile file) : file_(std::move(file)), mode_(stOpenRead) {
+  if (!file_.IsOpen()) Error(stError);
 }
 
 TBufStream::~TBufStream() { Close(); }

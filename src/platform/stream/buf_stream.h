@@ -16,6 +16,8 @@ class TBufStream : public TStream {
 
   // A file that cannot be opened or created leaves the stream in stError.
   TBufStream(std::string_view path, TMode mode);
+  // Reads a file opened already; one that is not open leaves stError.
+  explicit TBufStream(sys::TFile file);
   ~TBufStream() override;
 
   // Writes what is buffered and closes the file; the stream's state tells

@@ -49,8 +49,16 @@ TFile& TFile::operator=(TFile&& other) noexcept {
 DosCode TFile::OpenRead(std::string_view path) {
   Close();
   std::string disk = ResolvePath(path);
-  // O_NONBLOCK so that a FIFO named like a book cannot hang the open.
-  int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  return OpenReadAt(AT_FDCWD, disk);
+}
+
+DosCode TFile::OpenReadAt(int dirFd, std::string_view name) {
+  Close();
+  const std::string disk(name);
+  // O_NONBLOCK so that a FIFO named like a book cannot hang the open. A
+  // file of a directory held open is one of the program's own: never a link.
+  const int follow = dirFd == AT_FDCWD ? 0 : O_NOFOLLOW;
+  int fd = ::openat(dirFd, disk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | follow);
   if (fd < 0) return last_error_ = DosErrorOf(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

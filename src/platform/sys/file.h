@@ -30,6 +30,9 @@ class TFile {
   // Opens a regular file for reading. A directory, FIFO, socket or device
   // gives 5 (access denied) without blocking.
   DosCode OpenRead(std::string_view path);
+  // Opens the regular file `name` (bytes on disk, no '/') of the directory
+  // open as `dirFd` for reading, never through a link at that name.
+  DosCode OpenReadAt(int dirFd, std::string_view name);
   // Creates (or truncates) a file for writing.
   DosCode Create(std::string_view path);
   bool IsOpen() const { return fd_ >= 0; }

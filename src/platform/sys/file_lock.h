@@ -1,7 +1,7 @@
 // An advisory lock that keeps programs sharing one state directory from
 // reading and writing its files at the same moment. It is held on a lock
 // file of its own (never on the data files, which are replaced by renaming
-// and so change identity), for the short time of one load or one save.
+// and so change identity), for the time of one load or one save.
 //
 //   {
 //     sys::TFileLock lock(directory + "KALIPSON.LCK");
@@ -16,23 +16,35 @@
 // not threads.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace sys {
 
+class TOpenDirectory;
+
 class TFileLock {
  public:
-  // How long a hold waits for another process before it goes on without the
-  // lock: a process stopped while holding it must not hang every other one.
+  // How long a hold by path waits for another process before it goes on
+  // without the lock.
   static constexpr int kDefaultWaitMs = 5000;
+  // Asked now and then while another process holds the lock, with the time
+  // waited so far in ms: true waits on, false gives up.
+  using TWait = std::function<bool(std::int64_t waitedMs)>;
 
   // Creates the lock file when it is missing (mode 0600, never through a
   // link) and waits up to `waitMs` for the lock. A lock file that cannot be
   // made or locked (a link or a directory at its name, a read-only
-  // directory) gives no lock: Held() is false and the caller goes on
-  // unguarded rather than not at all.
+  // directory) gives no lock: Held() is false.
   explicit TFileLock(std::string_view path, int waitMs = kDefaultWaitMs);
+  // The lock file `name` of a directory held open (the state directory,
+  // the user's alone): a link at the name is replaced by a lock file, never
+  // followed. The wait goes on as long as the holder lives (the system
+  // frees a lock whose holder ended) and `wait`, when given, does not give
+  // up.
+  TFileLock(const TOpenDirectory& dir, std::string_view name, const TWait& wait = {});
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
@@ -40,7 +52,9 @@ class TFileLock {
   bool Held() const { return held_; }
 
  private:
-  std::string disk_;
+  void Take(int dirFd, const std::string& name, const TWait& wait, bool replaceLink);
+
+  std::string key_;
   bool held_ = false;
 };
 

@@ -32,4 +32,15 @@ DosCode ReplaceFile(std::string_view path, std::string_view data);
 // file is moved instead. 2 when there is nothing at `path`.
 DosCode BackUpFile(std::string_view path, std::string_view backup);
 
+// The same in the directory open as `dirFd`, for names (bytes on disk, no
+// '/') inside it, so that a link swapped in for the directory's path later
+// cannot send the files elsewhere. BackUpFileAt's backup is in the same
+// directory.
+DosCode ReplaceFileAt(int dirFd, std::string_view name, std::string_view data);
+DosCode BackUpFileAt(int dirFd, std::string_view name, std::string_view backup);
+// A file that must be new: written to a temporary file, flushed, and given
+// its name only when no file has it (80 when one has), so that it appears
+// whole or not at all and never replaces another.
+DosCode CreateNewFileAt(int dirFd, std::string_view name, std::string_view data);
+
 }  // namespace sys
