@@ -376,8 +376,9 @@ void TBookView::HandleEvent(TEvent& event) {
   TScroller::HandleEvent(event);
   switch (event.What) {
     case evKeyDown: {
-      const int arrow = VScrollBar != nullptr ? VScrollBar->ArStep : 1;
-      const int page = VScrollBar != nullptr ? VScrollBar->PgStep : std::max(1, Size.Y - 1);
+      const int arrow = VScrollBar != nullptr && !wrap_ ? VScrollBar->ArStep : 1;
+      // Wrapped, the bar's steps are bytes: a page is the view's rows.
+      const int page = VScrollBar != nullptr && !wrap_ ? VScrollBar->PgStep : std::max(1, Size.Y - 1);
       switch (event.KeyDown.KeyCode) {
         case kbUp:
           StepUp(arrow);

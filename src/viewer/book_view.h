@@ -40,6 +40,12 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void HandleEvent(TEvent& event) override;
   void SetState(std::uint16_t state, bool enable) override;
   void ChangeBounds(const TRect& bounds) override;
+  // Wrapped, the scroll bar runs over the book's bytes (0 .. kBarScale, the
+  // top row's place between the start and the end's top row): its arrows
+  // and the wheel step rows, its page areas pages, a drag jumps there.
+  void ScrollDraw() override;
+  static constexpr int kBarScale = 1000000;
+  static constexpr int kBarPage = 1000;
   // False for cmValid when the book could not be opened or memory was short.
   bool Valid(std::uint16_t command) override;
 
@@ -177,6 +183,10 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void DrawWrapped();
   void SetPos(TRowPos pos);
   void SetPlace(std::int32_t line, std::int32_t chars);
+  // The file offset of the first character of a position's row.
+  std::int64_t PosByte(TRowPos pos);
+  void UpdateBar();
+  void JumpToByte(std::int64_t offset);
   void LoadPlaces();
   void StorePlaces();
   TRowPos TopPos() const { return {TopLine(), TopRow()}; }
@@ -190,6 +200,10 @@ class TBookView : public TScroller, public TBookmarkTarget {
   bool wrap_ = false;
   int topRow_ = 0;
   std::int32_t topChars_ = 0;  // characters of the top line before the top row
+  std::int64_t topByte_ = 0;   // file offset of the top row's first character
+  std::int64_t endByte_ = 0;   // the same for EndPos
+  int barQuiet_ = 0;           // the view itself is moving the bar
+  int barValue_ = 0;           // the value it gave the bar last
   std::int32_t rowLine_ = 0;   // the line topRow_ is a row of; another top line starts at its row 0
   std::int64_t lastShown_ = 0;
   int endWidth_ = -1;  // the width EndPos was found for; -1 none

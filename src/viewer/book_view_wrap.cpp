@@ -187,13 +187,76 @@ TBookView::TRowPos TBookView::StepRows(TRowPos pos, std::int64_t rows) {
 }
 
 void TBookView::SetPos(TRowPos pos) {
-  ++DrawLock;
-  ScrollTo(0, pos.Line);
-  --DrawLock;
+  if (VScrollBar != nullptr) {
+    // The bar counts bytes here, not lines: the top line is set directly.
+    Delta.Y = std::clamp(pos.Line, 0, std::max(TotalLines() - 1, 0));
+  } else {
+    ++DrawLock;
+    ScrollTo(0, pos.Line);
+    --DrawLock;
+  }
   topRow_ = TopLine() == pos.Line ? pos.Row : 0;
   rowLine_ = TopLine();
   topChars_ = CharsOfRow(TopLine(), topRow_);
+  topByte_ = PosByte({TopLine(), topRow_});
   NoteLastShown();
+  UpdateBar();
+}
+
+std::int64_t TBookView::PosByte(TRowPos pos) {
+  if (pos.Line < 0 || pos.Line >= TotalLines()) return 0;
+  const std::int64_t start = Pager.LineStartOffset(pos.Line);
+  if (pos.Row <= 0) return start;
+  ShapeBookLine(pos.Line, Pager.LineAt(pos.Line), shaped_);
+  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  const int r = std::min(pos.Row, static_cast<int>(spans_.size()) - 1);
+  const auto cell = static_cast<std::size_t>(spans_[static_cast<std::size_t>(r)].First);
+  return start + static_cast<std::int64_t>(cell < shaped_.Text.size() ? shaped_.SourceOf(cell) : 0);
+}
+
+void TBookView::UpdateBar() {
+  if (!wrap_ || VScrollBar == nullptr) return;
+  const std::int64_t value =
+      endByte_ > 0 ? std::clamp<std::int64_t>(topByte_ * kBarScale / endByte_, 0, kBarScale) : 0;
+  ++barQuiet_;
+  VScrollBar->SetParams(static_cast<int>(value), 0, endByte_ > 0 ? kBarScale : 0, kBarPage, 1);
+  --barQuiet_;
+  barValue_ = VScrollBar->Value;
+}
+
+void TBookView::ScrollDraw() {
+  if (!wrap_ || VScrollBar == nullptr) {
+    TScroller::ScrollDraw();
+    return;
+  }
+  if (barQuiet_ > 0) return;
+  const int delta = VScrollBar->Value - barValue_;
+  if (delta == 0) return;
+  if (delta == kBarPage || delta == -kBarPage) {
+    const int page = std::max(1, Size.Y - 1);
+    SetPos(StepRows(TopPos(), delta > 0 ? page : -page));
+  } else if (delta > -kBarPage && delta < kBarPage) {
+    SetPos(StepRows(TopPos(), delta));  // arrows, the wheel
+  } else {
+    JumpToByte(std::int64_t{VScrollBar->Value} * endByte_ / kBarScale);
+  }
+  DrawView();
+}
+
+// The row holding the character at file offset `offset` comes to the top,
+// or the end when that is past it.
+void TBookView::JumpToByte(std::int64_t offset) {
+  const TRowPos end = EndPos();
+  const std::int32_t line = Pager.LineAtFileOffset(offset);
+  const std::int64_t inLine = offset - Pager.LineStartOffset(line);
+  ShapeBookLine(line, Pager.LineAt(line), shaped_);
+  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  int cell = 0;
+  while (cell < static_cast<int>(shaped_.Text.size()) &&
+         static_cast<std::int64_t>(shaped_.SourceOf(static_cast<std::size_t>(cell))) < inLine)
+    ++cell;
+  const TRowPos at{line, RowOfCell(spans_, cell)};
+  SetPos(Before(end, at) ? end : at);
 }
 
 // The last line with a row on the page, for the current bookmark.
@@ -223,9 +286,14 @@ void TBookView::UpdateLimit() {
     return;
   }
   const TRowPos end = EndPos();
-  ++DrawLock;
-  SetLimit(kLimitColumns, end.Line + std::max(Size.Y, 1));
-  --DrawLock;
+  if (VScrollBar != nullptr) {
+    Limit = {kLimitColumns, end.Line + std::max(Size.Y, 1)};
+    endByte_ = PosByte(end);
+  } else {
+    ++DrawLock;
+    SetLimit(kLimitColumns, end.Line + std::max(Size.Y, 1));
+    --DrawLock;
+  }
   const TRowPos at{top, std::min(row, RowsOf(top) - 1)};
   SetPos(Before(end, at) ? end : at);
 }
@@ -252,7 +320,10 @@ void TBookView::ToggleWrap() {
 void TBookView::ChangeBounds(const TRect& bounds) {
   const std::int32_t top = TopLine();
   const std::int32_t chars = TopOffset();
+  // The scroller sets the bar up for lines; wrapped, it is set anew below.
+  if (wrap_) ++barQuiet_;
   TScroller::ChangeBounds(bounds);
+  if (wrap_) --barQuiet_;
   if (!wrap_) return;
   topRow_ = 0;
   UpdateLimit();

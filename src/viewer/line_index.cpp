@@ -218,3 +218,11 @@ const TLineIndex::TCheckpoint* TLineIndex::CheckpointAbove(std::int32_t line) co
   const int i = CheckpointAfter(line);
   return i < checkpointCount_ ? &checkpoints_[i] : nullptr;
 }
+
+TLineIndex::TCheckpoint TLineIndex::CheckpointAtOrBeforeOffset(std::int64_t offset) const {
+  const TCheckpoint* first = checkpoints_.get();
+  const TCheckpoint* last = first + checkpointCount_;
+  const TCheckpoint* it = std::upper_bound(first, last, offset,
+                                           [](std::int64_t o, const TCheckpoint& c) { return o < c.offset; });
+  return it != first ? *(it - 1) : TCheckpoint{0, 0};
+}

@@ -63,6 +63,8 @@ class TLineIndex {
   // and the first one after it (null when none).
   TCheckpoint CheckpointAtOrBelow(std::int32_t line) const;
   const TCheckpoint* CheckpointAbove(std::int32_t line) const;
+  // The nearest checkpoint at or before file offset `offset`.
+  TCheckpoint CheckpointAtOrBeforeOffset(std::int64_t offset) const;
   // The long line starting at file offset `start`, or ending (at its break)
   // at `end`; null when the pass did not note one there.
   const TLongLine* LongLineStartingAt(std::int64_t start) const;

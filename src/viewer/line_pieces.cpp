@@ -32,7 +32,8 @@ void TPieceCutter::Feed(const char* p, std::int64_t at, std::size_t n, std::vect
     if (cut < 0 && lastBlankEnd_ > pieceStart_) cut = lastBlankEnd_;
     if (cut < 0) {
       cut = limit;
-      for (int k = 0; k < 3 && cut - 1 > pieceStart_ && cut - at >= 0 && Continuation(p[cut - at]); ++k) --cut;
+      for (int k = 0; k < 3 && cut - 1 > pieceStart_ && cut - at >= 0 && Continuation(p[cut - at]); ++k)
+        --cut;
     }
     starts.push_back(cut);
     pieceStart_ = cut;

@@ -199,3 +199,36 @@ std::string TPager::LineAt(std::int32_t n) {
   MoveTo(n);
   return GetLine(n - FirstLine());
 }
+
+std::int64_t TPager::LineStartOffset(std::int32_t n) {
+  if (n < 0 || n >= totalLines_) return 0;
+  MoveTo(n);
+  if (!InWindow(n)) return 0;
+  return LineFileOffset(n - FirstLine());
+}
+
+std::int32_t TPager::LineAtFileOffset(std::int64_t offset) {
+  if (!window_.Loaded() || IoError() != 0 || totalLines_ <= 0) return 0;
+  offset = std::clamp<std::int64_t>(offset, 0, std::max<std::int64_t>(fileSize_ - 1, 0));
+  if (offset < LineFileOffset(0) || offset >= window_.ReadEnd()) {
+    const TLineIndex::TCheckpoint from = index_.CheckpointAtOrBeforeOffset(offset);
+    window_.LoadAt(from.offset, from.line);
+  }
+  // Until a line of the window starts past it: the line before holds it.
+  while (!AtEnd() && IoError() == 0 && LineFileOffset(LineCount() - 1) <= offset) {
+    const std::int64_t end = window_.ReadEnd();
+    SlideForward();
+    if (window_.ReadEnd() == end && !AtEnd()) break;  // no progress: the file changed
+  }
+  int lo = 0;
+  int hi = LineCount() - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (LineFileOffset(mid) <= offset) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return std::min(FirstLine() + lo, totalLines_ - 1);
+}

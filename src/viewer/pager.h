@@ -112,6 +112,10 @@ class TPager {
   void FetchLines(std::int32_t line, std::vector<std::string>& lines);
   // Text of book line n, or "" past the end.
   std::string LineAt(std::int32_t n);
+  // The file offset where book line n starts (0 past the book).
+  std::int64_t LineStartOffset(std::int32_t n);
+  // The book line that holds file offset `offset` (the last one past the end).
+  std::int32_t LineAtFileOffset(std::int64_t offset);
 
   // For fast scanning (search): the window's bytes, and where its lines
   // start. Lines are at most MaxLineBytes() before their break, so a match

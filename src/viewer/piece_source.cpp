@@ -25,12 +25,11 @@ sys::DosCode TPieceSource::Seek(std::int64_t offset) {
 std::int64_t TPieceSource::Read(void* buf, std::size_t n) {
   char* out = static_cast<char*>(buf);
   std::size_t done = 0;
-  std::size_t j = static_cast<std::size_t>(
-      std::lower_bound(starts_.begin(), starts_.end(), pos_,
-                       [this](const std::int64_t& s, std::int64_t v) {
-                         return s + (&s - starts_.data()) < v;
-                       }) -
-      starts_.begin());
+  std::size_t j = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), pos_,
+                                                            [this](const std::int64_t& s, std::int64_t v) {
+                                                              return s + (&s - starts_.data()) < v;
+                                                            }) -
+                                           starts_.begin());
   while (done < n) {
     const std::int64_t next = j < starts_.size() ? starts_[j] + static_cast<std::int64_t>(j) : INT64_MAX;
     if (pos_ == next) {
@@ -44,7 +43,8 @@ std::int64_t TPieceSource::Read(void* buf, std::size_t n) {
       if (inner_->Seek(real) != 0) return -1;
       innerPos_ = real;
     }
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n - done), next - pos_));
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n - done), next - pos_));
     const std::int64_t got = inner_->Read(out + done, want);
     if (got < 0) {
       innerPos_ = -1;

@@ -8,6 +8,7 @@
 #include "book_fixture.h"
 #include "bookmarks/bookmark_commands.h"
 #include "library/book_extras.h"
+#include "platform/views/scroll_bar.h"
 
 namespace {
 
@@ -238,6 +239,52 @@ TEST_F(WrapTest, ALineOf32000CharactersIsHandedWhole) {
   std::string last;
   for (int i = 0; i < 32000 % 78 - 1; ++i) last += "ж";
   EXPECT_EQ(ViewRow(19), last + "Я");
+}
+
+// Wrapped, the scroll bar follows the place in the book's bytes: paging
+// through one long paragraph moves it, the line indicator keeps naming the
+// paragraph's line, and moving the bar moves the rows: arrows and the wheel
+// by rows, the page areas by pages, a drag to the place it stands for.
+TEST_F(WrapTest, TheScrollBarFollowsThePlaceInsideAParagraph) {
+  std::string book = "start\n" + Words(0, 2999) + "\n";
+  for (int i = 0; i < 5; ++i) book += "end " + std::to_string(i) + "\n";
+  TBookWindow* w = Open("P.TXT", book);
+  ASSERT_NE(w, nullptr);
+  TBookView* v = w->View;
+  TScrollBar* bar = v->VScrollBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Value, 0);
+  int value = bar->Value;
+  for (int i = 0; i < 5; ++i) {
+    Key(w, kbPgDn);
+    EXPECT_GT(bar->Value, value) << "page " << i;
+    value = bar->Value;
+  }
+  EXPECT_EQ(v->TopLine(), 1);
+  EXPECT_EQ(v->TopRow(), 5 * 20 - 1);
+  EXPECT_EQ(Cells(63, kFrameRow, 15), "[     1/     7]");
+  EXPECT_GT(bar->ThumbPos(), 1);
+
+  const int row = v->TopRow();
+  bar->SetValue(bar->Value + 1);  // the arrow
+  EXPECT_EQ(v->TopRow(), row + 1);
+  bar->SetValue(bar->Value - 3);  // a notch of the wheel
+  EXPECT_EQ(v->TopRow(), row - 2);
+  bar->SetValue(bar->Value + TBookView::kBarPage);
+  EXPECT_EQ(v->TopRow(), row - 2 + 20);
+
+  // Half-way through the bytes: about the paragraph's middle row (of 221),
+  // the thumb where the drag left it.
+  bar->SetValue(TBookView::kBarScale / 2);
+  EXPECT_EQ(v->TopLine(), 1);
+  EXPECT_NEAR(v->TopRow(), 105, 5);
+  EXPECT_NEAR(bar->Value, TBookView::kBarScale / 2, TBookView::kBarScale / 200);
+  bar->SetValue(TBookView::kBarScale);
+  EXPECT_EQ(v->TopLine(), v->EndPos().Line);
+  EXPECT_EQ(v->TopRow(), v->EndPos().Row);
+  EXPECT_EQ(ViewRow(20), "end 4");
+  Key(w, kbHome);
+  EXPECT_EQ(bar->Value, 0);
 }
 
 }  // namespace

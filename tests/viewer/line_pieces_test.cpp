@@ -3,12 +3,13 @@
 // (or at the limit, never inside a UTF-8 character); the pieces are lines
 // for every reader of the pager, after any slide or jump; a CP866 book with
 // CR breaks keeps its lines.
+#include "viewer/line_pieces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "viewer/line_pieces.h"
 #include "viewer/pager.h"
 #include "viewer/pager_sources.h"
 
@@ -29,7 +30,8 @@ std::string Prose(std::size_t bytes, int len = 7) {
 // (which slides the window back over every piece) and then forwards again.
 std::vector<std::string> AllLines(TPager& pager) {
   std::vector<std::string> back(static_cast<std::size_t>(pager.TotalLines()));
-  for (std::int32_t n = pager.TotalLines() - 1; n >= 0; --n) back[static_cast<std::size_t>(n)] = pager.LineAt(n);
+  for (std::int32_t n = pager.TotalLines() - 1; n >= 0; --n)
+    back[static_cast<std::size_t>(n)] = pager.LineAt(n);
   for (std::int32_t n = 0; n < pager.TotalLines(); ++n)
     EXPECT_EQ(pager.LineAt(n), back[static_cast<std::size_t>(n)]) << "line " << n;
   return back;
