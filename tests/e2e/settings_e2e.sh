@@ -85,10 +85,12 @@ key Escape
 wait_gone "═ Настройки ═" "Esc closes the options dialog"
 
 # --- the colours: the text of the menu bar becomes blue on the same grey.
+# tmux-256color cannot take the PC palette: the PC colours show as the
+# nearest fixed colours (16 black, 124 red, 19 blue, 248 light grey).
 # Cell 4 of row 1 is the "н" of "Книги", cell 3 its red hot letter, cell
 # 72 the clock, which draws in the same colour.
-wait_colour 1 4 "30 47" "the menu bar's text starts black on grey"
-wait_colour 1 3 "31 47" "its hot letters start red on grey"
+wait_colour 1 4 "5:16 5:248" "the menu bar's text starts black on grey"
+wait_colour 1 3 "5:124 5:248" "its hot letters start red on grey"
 key F8
 wait_for "═ Colors ═" "F8 opens the colours dialog"
 key Down
@@ -96,18 +98,18 @@ wait_for "  Недоступный пункт " "Down in the groups chooses the 
 key M-n
 key Right
 # The sample in the dialog follows at once; the screen waits for OK.
-wait_colour 16 60 "34 47" "the sample shows the next text colour, blue"
-wait_colour 1 4 "30 47" "the menu bar keeps its colour while the dialog is open"
+wait_colour 16 60 "5:19 5:248" "the sample shows the next text colour, blue"
+wait_colour 1 4 "5:16 5:248" "the menu bar keeps its colour while the dialog is open"
 key Enter
-wait_colour 1 4 "34 47" "OK recolours the menu bar's text at once"
-[ "$(cell_colour 1 72)" = "34 47" ] || fail "the clock takes the menu text colour"
-[ "$(cell_colour 1 3)" = "31 47" ] || fail "the hot letters keep their own colour"
+wait_colour 1 4 "5:19 5:248" "OK recolours the menu bar's text at once"
+[ "$(cell_colour 1 72)" = "5:19 5:248" ] || fail "the clock takes the menu text colour"
+[ "$(cell_colour 1 3)" = "5:124 5:248" ] || fail "the hot letters keep their own colour"
 key M-x
 wait_for "EXITED 0" "Alt-X ends the second run"
 
 start
-wait_colour 1 4 "34 47" "the menu bar's new colour is kept across runs"
-[ "$(cell_colour 1 3)" = "31 47" ] || fail "the hot letters are still red after the restart"
+wait_colour 1 4 "5:19 5:248" "the menu bar's new colour is kept across runs"
+[ "$(cell_colour 1 3)" = "5:124 5:248" ] || fail "the hot letters are still red after the restart"
 
 # --- help: the topic of the context in focus.
 key F1

@@ -1,14 +1,17 @@
 // How a PC attribute (high nibble background, low nibble foreground) shows
-// on a terminal of 16 colours, of 8 (bright foreground as bold, bright
-// background as blink) or of none (what the PC's monochrome adapter shows:
-// inverse, underline, bold). The colour pair is numbered so that the PC's
-// light grey on black is pair 0, the pair curses erases with.
+// on a terminal: in the colours ColourChoiceOf picks for it (on 8 colours
+// a bright foreground as bold, a bright background as blink), or, without
+// colours, as the PC's monochrome adapter shows it: inverse, underline,
+// bold.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/screen/colour_choice.h"
+
 struct TCellStyle {
-  int Pair = 0;
+  int Fg = -1;  // terminal colours; -1 without colours
+  int Bg = -1;
   bool Bold = false;
   bool Blink = false;
   bool Reverse = false;
@@ -18,4 +21,4 @@ struct TCellStyle {
 };
 
 // `hasDim`: whether the terminal can draw dim text.
-TCellStyle CellStyleOf(std::uint8_t attr, int colours, bool hasDim);
+TCellStyle CellStyleOf(std::uint8_t attr, TColourModel model, bool hasDim);

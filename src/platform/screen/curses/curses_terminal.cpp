@@ -18,9 +18,12 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/screen/cell_style.h"
+#include "platform/screen/colour_choice.h"
 #include "platform/screen/frame_diff.h"
 #include "platform/screen/glyph_fallback.h"
 #include "platform/screen/input_decoder.h"
@@ -156,6 +159,7 @@ struct TCursesTerminal::TImpl {
   TFrameDiff Diff;
   TFlushCounts Last;
   int ColourCount = 0;  // 16, 8 or 0
+  TColourModel Model = TColourModel::Mono;
   TCursesColourPort ColourPort{ColourCount};
   TPcColours PcColours{ColourPort};
   // The keyboard's bytes in a locale that is not UTF-8 become UTF-8 first.
@@ -180,26 +184,48 @@ struct TCursesTerminal::TImpl {
   void Feed(std::string_view bytes);
 };
 
-// Pairs are numbered so that the PC's normal light grey on black is pair 0,
-// the pair curses erases with: pair = combination ^ 7.
+// The colour model, then the curses attributes and pair of every PC
+// attribute: one pair for each pair of terminal colours in use, the one of
+// the PC's normal light grey on black being pair 0, the pair curses erases
+// with.
 void TCursesTerminal::TImpl::SetUpColours() {
+  Model = TColourModel::Mono;
+  ColourCount = 0;
   // Any value asks for no colour: https://no-color.org gives an empty one
   // no meaning, and a user who sets the variable at all means it.
-  if (std::getenv("NO_COLOR") != nullptr) return;
-  if (!has_colors() || start_color() == ERR) return;
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= 256) {
-    ColourCount = 16;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    ColourCount = 8;
-  } else {
-    return;
+  if (std::getenv("NO_COLOR") == nullptr && has_colors() && start_color() != ERR) {
+    const bool pc = ColourPort.CanChangeAndRestore();
+    if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+      ColourCount = 16;
+      Model = pc ? TColourModel::PcSixteen : COLORS >= 256 ? TColourModel::Fixed256 : TColourModel::Sixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      ColourCount = 8;
+      Model = pc ? TColourModel::PcEight : TColourModel::Eight;
+    }
   }
-  int combinations = ColourCount * ColourCount;
-  for (int pair = 1; pair < combinations; ++pair) {
-    int combination = pair ^ 7;
-    init_extended_pair(pair, CursesColourOfPc(combination % ColourCount),
-                       CursesColourOfPc(combination / ColourCount));
+  const bool hasDim = IsCapability(tigetstr("dim"));
+  std::map<std::pair<int, int>, int> pairOf;
+  if (Model != TColourModel::Mono) {
+    const TCellStyle normal = CellStyleOf(0x07, Model, hasDim);
+    assume_default_colors(normal.Fg, normal.Bg);
+    pairOf[{normal.Fg, normal.Bg}] = 0;
+  }
+  for (int a = 0; a < 256; ++a) {
+    const TCellStyle style = CellStyleOf(static_cast<std::uint8_t>(a), Model, hasDim);
+    attr_t attrs = kNormal;
+    if (style.Bold) attrs |= kBold;
+    if (style.Blink) attrs |= kBlink;
+    if (style.Reverse) attrs |= kReverse;
+    if (style.Underline) attrs |= kUnderline;
+    if (style.Dim) attrs |= kDim;
+    int pair = 0;
+    if (Model != TColourModel::Mono) {
+      const auto [it, added] = pairOf.try_emplace({style.Fg, style.Bg}, static_cast<int>(pairOf.size()));
+      if (added) init_extended_pair(it->second, style.Fg, style.Bg);
+      pair = it->second;
+    }
+    Attrs[static_cast<std::size_t>(a)] = attrs;
+    Pairs[static_cast<std::size_t>(a)] = pair;
   }
 }
 
@@ -374,20 +400,7 @@ std::unique_ptr<TCursesTerminal> TCursesTerminal::Open(std::string* error, TOpen
   return terminal;
 }
 
-TCursesTerminal::TCursesTerminal(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {
-  const bool hasDim = IsCapability(tigetstr("dim"));
-  for (int a = 0; a < 256; ++a) {
-    TCellStyle style = CellStyleOf(static_cast<std::uint8_t>(a), impl_->ColourCount, hasDim);
-    attr_t attrs = kNormal;
-    if (style.Bold) attrs |= kBold;
-    if (style.Blink) attrs |= kBlink;
-    if (style.Reverse) attrs |= kReverse;
-    if (style.Underline) attrs |= kUnderline;
-    if (style.Dim) attrs |= kDim;
-    impl_->Attrs[static_cast<std::size_t>(a)] = attrs;
-    impl_->Pairs[static_cast<std::size_t>(a)] = style.Pair;
-  }
-}
+TCursesTerminal::TCursesTerminal(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
 
 TCursesTerminal::~TCursesTerminal() { Shutdown(); }
 
