@@ -242,6 +242,15 @@ void TBookExtras::Move(std::string_view directory, const std::vector<TMove>& mov
   Reindex();
 }
 
+void TBookExtras::Absorb(std::string_view directory, std::string_view from, std::string_view to) {
+  TBook* b = Find(directory, from);
+  if (b == nullptr || CutText(from, kFileNameMax) == CutText(to, kFileNameMax)) return;
+  TBook moved = std::move(*b);
+  books_.erase(books_.begin() + (b - books_.data()));
+  for (const auto& [k, v] : moved.Values) Set(directory, to, k, v);
+  if (!moved.RealName.empty()) SetRealName(directory, to, moved.RealName);
+}
+
 void TBookExtras::Set(std::string_view directory, std::string_view fileName, std::string_view key,
                       std::string_view value) {
   if (!ValidKey(key) || key == kRealNameKey || directory.empty() || fileName.empty()) return;

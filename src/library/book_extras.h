@@ -54,6 +54,9 @@ class TBookExtras {
     std::string To;
   };
   void Move(std::string_view directory, const std::vector<TMove>& moves);
+  // A book known under `from` whose short name is `to` now: its values go
+  // to the line of `to`, replacing the same keys there, and `from` goes.
+  void Absorb(std::string_view directory, std::string_view from, std::string_view to);
   // Program-wide settings, kept as book values are.
   std::optional<std::string> Setting(std::string_view key) const;
   void SetSetting(std::string_view key, std::string_view value);

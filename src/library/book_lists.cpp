@@ -106,9 +106,17 @@ void RememberBook(std::string_view file_name, std::string_view directory, std::s
                   std::int32_t top_line, TBookmarkListPtr bookmarks, std::string_view real_name) {
   // Records are destroyed at once: the bookmark list is shared, so a window
   // that still holds it keeps it.
-  const std::string name = CutText(file_name, kFileNameMax);
+  std::string name = CutText(file_name, kFileNameMax);
   const std::string dir = BookDirectory(directory);
   const std::string real = real_name.empty() ? sys::DiskNameIn(dir, name) : std::string(real_name);
+  // A neighbour took the book's short name while its window was open: the
+  // book is remembered under the name it has now, with what the window
+  // chose for it.
+  if (!real_name.empty())
+    if (std::string now = sys::ShortNameOfDiskName(dir, real); !now.empty() && now != name) {
+      BookExtras.Absorb(dir, name, now);
+      name = std::move(now);
+    }
   TBookRecord* old = nullptr;
   for (const auto& record : RecentBooks)
     if (record && record->Directory == dir && IsBookOf(*record, real, name)) {
@@ -125,8 +133,8 @@ void RememberBook(std::string_view file_name, std::string_view directory, std::s
     NoteForgotten(*old);
     RecentBooks.AtFree(RecentBooks.IndexOf(old));
   }
-  RecentBooks.AtInsert(0, std::make_unique<TBookRecord>(file_name, directory, description, top_line,
-                                                        std::move(bookmarks), real));
+  RecentBooks.AtInsert(
+      0, std::make_unique<TBookRecord>(name, directory, description, top_line, std::move(bookmarks), real));
   NoteRemembered(*RecentBooks.At(0));
   // A limit below 1 (only a damaged state file gives one) empties the list,
   // the book just closed with it. A record cut here is forgotten: a save

@@ -199,6 +199,37 @@ TEST_F(RealNamesTest, ABookThatGoesAndComesBackFindsItsRecordAgain) {
   EXPECT_EQ(EntryOf(k687)->Book, nullptr);
 }
 
+// The book's window is open while a neighbour arrives and takes its short
+// name: what the window chose then, and what was chosen before, stay with
+// the book.
+TEST_F(RealNamesTest, ABookOpenWhileItsShortNameIsTakenKeepsEveryChoice) {
+  Put(k687);
+  Start();
+  Read(k687, LeftIn(k687));
+  Quit();
+
+  Start();
+  const std::string openedAs = EntryOf(k687)->FileName;
+  BookExtras.Set(books_, openedAs, "encoding", "UTF-8");  // chosen before the neighbour came
+  Put(k243);
+  FileList.FreeAll();
+  TScanSettings scan;
+  scan.CurrentDir = books_;
+  scan.BookMasks = "*.TXT";
+  ScanDirectory(scan);
+  ASSERT_EQ(EntryOf(k243)->FileName, openedAs) << "the neighbour took the short name";
+  BookExtras.Set(books_, openedAs, "wrap", "on");
+  RememberBook(openedAs, books_, "", 120, nullptr, k687);
+  Quit();
+
+  Start();
+  EXPECT_EQ(Found(k687).Line, 120);
+  EXPECT_EQ(Found(k687).Encoding, "UTF-8");
+  EXPECT_EQ(BookExtras.Get(books_, EntryOf(k687)->FileName, "wrap"), "on");
+  EXPECT_EQ(EntryOf(k243)->Book, nullptr);
+  EXPECT_EQ(BookExtras.Get(books_, EntryOf(k243)->FileName, "wrap"), std::nullopt);
+}
+
 TEST_F(RealNamesTest, AStateOfAnEarlierVersionStillFindsItsBooks) {
   Put(k687);
   Start();
