@@ -271,7 +271,7 @@ TScanSettings TReaderApp::ScanSettings() const {
 
 void TReaderApp::ScanDirectory() {
   // A very large directory shows its progress and can be stopped.
-  TProgressBox progress("Чтение каталога"_866, CurrentDir);
+  TProgressBox progress("Чтение директория"_866, CurrentDir);
   TScanSettings settings = ScanSettings();
   settings.Poll = &progress;
   ::ScanDirectory(settings);

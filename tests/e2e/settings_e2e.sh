@@ -115,7 +115,7 @@ wait_colour 1 4 "5:19 5:248" "the menu bar's new colour is kept across runs"
 key F1
 wait_for "═ Help ═" "F1 on the empty desktop opens the help window"
 wait_for "║ KALIPSON - читалка книг " "it shows the start topic with its title"
-wait_for "║   F3     выбрать книгу из каталога " "and the start topic's text"
+wait_for "║   F3     выбрать книгу из директория " "and the start topic's text"
 key Escape
 wait_gone "═ Help ═" "Esc closes the help window"
 key F3
