@@ -20,7 +20,9 @@ class TBench {
   // CR LF), "64m_empty" (empty lines), "64m_oneline" (no break at all),
   // "64m_cr" (CR breaks only), "64m_lf" (LF only, which is no break),
   // "1g_hits" (as "1g", with "Карфаген" on every 1000th line), "1g_utf8"
-  // (the words of "1g" in UTF-8 with LF line ends).
+  // (the words of "1g" in UTF-8 with LF line ends), "1g_para" (1000-character
+  // paragraphs, UTF-8), "1g_para_tail" (as "1g_para", then a paragraph of
+  // 30,000 characters and a last one ending in "Карфаген").
   const std::string& Book(const std::string& kind);
   // Prints "name: value".
   static void Report(std::string_view name, double value, int decimals = 2);

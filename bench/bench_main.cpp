@@ -67,12 +67,14 @@ std::string Text(std::size_t size, std::string_view brk, TRandom& rnd) {
   return s;
 }
 
-bool WriteBook(const std::string& path, const std::string& block, std::int64_t times) {
+bool WriteBook(const std::string& path, const std::string& block, std::int64_t times,
+               const std::string& tail = {}) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = true;
   for (std::int64_t i = 0; i < times && ok; ++i)
     ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  ok = ok && std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
   return std::fclose(f) == 0 && ok;
 }
 
@@ -105,6 +107,7 @@ const std::string& TBench::Book(const std::string& kind) {
   constexpr std::int64_t kMb = 1 << 20;
   TRandom rnd;
   std::string block;
+  std::string tail;
   std::int64_t times = 1;
   if (kind == "1m") {
     block = Text(kMb, "\r\n", rnd);
@@ -122,17 +125,23 @@ const std::string& TBench::Book(const std::string& kind) {
     block = cp866::ToUtf8(Text(4 * kMb, "\n", rnd));
     times = kind == "1m_utf8" ? 1 : (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
     if (kind == "1m_utf8") block.resize(kMb);
-  } else if (kind == "1g_para") {
+  } else if (kind == "1g_para" || kind == "1g_para_tail") {
     // One paragraph a line, 1000 characters each, UTF-8 Unix text.
-    std::string lines;
-    while (lines.size() < 4 * kMb) {
-      std::string line = Text(2000, " ", rnd).substr(0, 1000);
+    auto paragraph = [&rnd](std::size_t chars) {
+      std::string line = Text(2 * chars, " ", rnd).substr(0, chars);
       for (char& c : line)
         if (c == '\r' || c == '\n') c = ' ';
-      lines += line + "\n";
-    }
+      return line + "\n";
+    };
+    std::string lines;
+    while (lines.size() < 4 * kMb) lines += paragraph(1000);
     block = cp866::ToUtf8(lines);
     times = (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
+    // The tail: a paragraph of 30,000 characters, then one that ends with a
+    // word no other holds, the book's last line.
+    if (kind == "1g_para_tail")
+      tail = cp866::ToUtf8(paragraph(30000) + paragraph(1000).substr(0, 990) + std::string(" Карфаген"_866) +
+                           "\n");
   } else if (kind == "64m_cr" || kind == "64m_lf") {
     block = Text(kMb, kind == "64m_cr" ? "\r" : "\n", rnd);
     times = 64;
@@ -159,7 +168,7 @@ const std::string& TBench::Book(const std::string& kind) {
     std::exit(2);
   }
   std::string path = dir_ + "/" + kind + ".txt";
-  if (!WriteBook(path, block, times)) {
+  if (!WriteBook(path, block, times, tail)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(2);
   }
