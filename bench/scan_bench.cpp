@@ -1,6 +1,11 @@
-// The directory scan over a directory of 10,000 books with a description
-// file of 10,000 lines, side by side with `ls -f` and `head -c 200` over the
-// same books (each the fastest of five runs, warm caches).
+// The directory scan over directories of 10,000 and 100,000 books with a
+// description file of as many lines, side by side with `ls -f` and with
+// reading each book's first 4 KB from C (open, read, close) over the same
+// books (each the fastest of a few runs, warm caches): the scan should go
+// at the speed of the disk.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,20 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kBooks = 10000;
-
 // Every tenth book has a long name and every tenth a lower-case one; the
 // description file describes every other book (in lower case, as users
-// write them) and names 5,000 books that are gone, so that about half of
+// write them) and names as many books that are gone, so that about half of
 // the books are described by their own first lines.
-std::vector<std::string> MakeLibrary(const fs::path& dir, const std::string& text) {
+std::vector<std::string> MakeLibrary(const fs::path& dir, const std::string& text, int books) {
   fs::create_directories(dir);
   std::vector<std::string> names;
   std::string descriptions;
-  for (int i = 0; i < kBooks; ++i) {
+  for (int i = 0; i < books; ++i) {
     char name[64];
     if (i % 10 == 9) {
-      std::snprintf(name, sizeof name, "Книга номер %05d.txt", i);
+      std::snprintf(name, sizeof name, "Книга номер %06d.txt", i);
     } else if (i % 10 == 8) {
       std::snprintf(name, sizeof name, "b%07d.txt", i);  // listed as B%07d.TXT, opened through the aliases
     } else {
@@ -53,11 +56,22 @@ std::vector<std::string> MakeLibrary(const fs::path& dir, const std::string& tex
   return names;
 }
 
-void RunScan(TBench& bench) {
+// Each book's first 4 KB, read from C: what the disk costs.
+void ReadHeads(const std::vector<std::string>& books) {
+  char buf[4096];
+  for (const std::string& book : books) {
+    const int fd = ::open(book.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    if (::read(fd, buf, sizeof buf) < 0) std::perror(book.c_str());
+    ::close(fd);
+  }
+}
+
+void RunScanOf(TBench& bench, int count, const char* name, int runs) {
   std::ifstream in(bench.Book("1m"), std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const fs::path dir = fs::path(bench.Dir()) / "scan10k";
-  std::vector<std::string> books = MakeLibrary(dir, text);
+  const fs::path dir = fs::path(bench.Dir()) / name;
+  std::vector<std::string> books = MakeLibrary(dir, text, count);
 
   DetectLongNames();
   TScanSettings settings;
@@ -65,7 +79,7 @@ void RunScan(TBench& bench) {
   settings.BookMasks = "*.TXT";
   settings.DescriptionMasks = "*.BBS;DESCRIPT.ION";
   settings.UseLongNames = true;
-  const double scan = BestMs(5, [&] {
+  const double scan = BestMs(runs, [&] {
     FileList.FreeAll();
     sys::ForgetDirectoryNames();  // the names of the directory are read anew each time
     ScanDirectory(settings);
@@ -76,20 +90,24 @@ void RunScan(TBench& bench) {
   const int listed = FileList.Count();
   FileList.FreeAll();
 
-  const double ls = BestMs(5, [&] { TBench::RunMs({"ls", "-f", dir.string()}); });
-  std::vector<std::string> head = {"head", "-q", "-c", "200", "--"};
-  head.insert(head.end(), books.begin(), books.end());
-  const double heads = BestMs(5, [&] { TBench::RunMs(head); });
+  const double ls = BestMs(runs, [&] { TBench::RunMs({"ls", "-f", dir.string()}); });
+  const double heads = BestMs(runs, [&] { ReadHeads(books); });
 
-  TBench::Report("scan_10k_books", listed, 0);
-  TBench::Report("scan_10k_described_by_text", fromText, 0);
-  TBench::Report("scan_10k_ms", scan, 1);
-  TBench::Report("scan_10k_ls_f_ms", ls, 1);
-  TBench::Report("scan_10k_head_ms", heads, 1);
-  TBench::Report("scan_10k_vs_head", heads > 0 ? scan / heads : 0);
-  TBench::Report("scan_10k_vs_ls_f", ls > 0 ? scan / ls : 0);
+  const std::string prefix = std::string("scan_") + name;
+  TBench::Report(prefix + "_books", listed, 0);
+  TBench::Report(prefix + "_described_by_text", fromText, 0);
+  TBench::Report(prefix + "_ms", scan, 1);
+  TBench::Report(prefix + "_ls_f_ms", ls, 1);
+  TBench::Report(prefix + "_head_ms", heads, 1);
+  TBench::Report(prefix + "_vs_head", heads > 0 ? scan / heads : 0);
+  TBench::Report(prefix + "_vs_ls_f", ls > 0 ? scan / ls : 0);
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+void RunScan(TBench& bench) {
+  RunScanOf(bench, 10000, "10k", 5);
+  RunScanOf(bench, 100000, "100k", 3);
 }
 
 // A 3 GB file without a line break (sparse, so it costs no disk) is

@@ -1,22 +1,30 @@
 #include "library/book_head.h"
 
+#include <algorithm>
+
 #include "library/directory_scan.h"
 #include "library/file_entry.h"
 #include "platform/sys/file.h"
 #include "util/text.h"
 
-bool ReadBookHead(std::string_view path, std::string& head) {
+bool ReadBookHead(std::string_view path, std::string& head, std::size_t limit, bool* whole) {
   head.clear();
+  if (whole != nullptr) *whole = false;
   sys::TFile file;
   if (file.OpenRead(path) != 0) return false;
-  head.resize(kBookHeadBytes);
-  const std::int64_t n = file.Read(head.data(), head.size());
+  // One byte more than asked tells whether the file goes on.
+  head.resize(limit + 1);
+  std::size_t got = 0;
+  std::int64_t n = 0;
+  while (got < head.size() && (n = file.Read(head.data() + got, head.size() - got)) > 0)
+    got += static_cast<std::size_t>(n);
   // A read error after some bytes keeps what was read.
-  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (whole != nullptr) *whole = n == 0 && got <= limit;
+  head.resize(std::min(got, limit));
   return n >= 0;
 }
 
-std::string DescriptionFromHead(std::string_view head, enc::TEncoding encoding) {
+std::optional<std::string> DescriptionFromHead(std::string_view head, enc::TEncoding encoding, bool whole) {
   std::string text;
   std::string shown;
   // A UTF-8 byte-order mark shows as nothing.
@@ -26,9 +34,15 @@ std::string DescriptionFromHead(std::string_view head, enc::TEncoding encoding) 
   // character of its line), one without at LF.
   const bool dosText = head.find('\r') != std::string_view::npos;
   const char lineEnd = dosText ? '\r' : '\n';
+  // Decision: the scan takes a book whose first few KB hold no CR for a
+  // Unix text, as nearly every such book is; reading its 64 KB to find a
+  // late CR would cost a library of Unix texts the speed of the disk.
   while (text.size() < kDescriptionMax && at < head.size()) {
     std::size_t end = head.find(lineEnd, at);
-    if (end == std::string_view::npos) end = head.size();
+    if (end == std::string_view::npos) {
+      if (!whole) return std::nullopt;
+      end = head.size();
+    }
     std::string_view line = head.substr(at, end - at);
     at = end + 1;
     if (dosText && end < head.size() && at < head.size() && head[at] == '\n') ++at;
@@ -40,5 +54,6 @@ std::string DescriptionFromHead(std::string_view head, enc::TEncoding encoding) 
     text += DescriptionSeparator();
     if (text.size() > kMaxText) text.resize(kMaxText);
   }
+  if (text.size() < kDescriptionMax && !whole) return std::nullopt;
   return text;
 }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "library/book_extras.h"
 #include "library/book_head.h"
@@ -146,6 +148,8 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
   TFileSearch search(settings.CurrentDir + std::string(mask), kEveryEntry);
   sys::DosCode err = 0;
   const auto names = sys::DirectoryNames(sys::ResolvePath(settings.CurrentDir), err);
+  // The entries go into the list at once, in the order found.
+  std::vector<std::unique_ptr<TFileEntry>> found;
   for (std::uint16_t r = search.FindFirst(); r == 0; r = search.FindNext()) {
     // Listing has no known end: the figure stays at 0 until descriptions.
     if (settings.Poll != nullptr && !settings.Poll->Continue(0, 0)) break;
@@ -158,9 +162,10 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
       entry->RealName = e->DiskName;
     entry->LongName = search.LongName;
     if (settings.UseLongNames && !search.LongName.empty()) entry->SetDescription(search.LongName);
-    // A name already listed keeps its first entry; this one is dropped.
-    FileList.Insert(std::move(entry));
+    found.push_back(std::move(entry));
   }
+  // A name already listed keeps its first entry; a later one is dropped.
+  FileList.InsertAll(std::move(found));
 }
 
 namespace {
@@ -211,8 +216,8 @@ namespace {
 constexpr std::string_view kChosenEncodingKey = "encoding";
 
 // The encoding the book's window shows it in, so that its description reads
-// as the book does: the one the user chose for it, else the one found in its
-// first 64 KB.
+// as the book does: the one the user chose for it, else the one its head
+// shows (the full detection waits until the book is opened).
 enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& entry, std::string_view head) {
   if (auto chosen = BookExtras.Get(settings.CurrentDir, entry.FileName, kChosenEncodingKey))
     if (auto encoding = enc::EncodingFromName(*chosen)) return *encoding;
@@ -223,9 +228,20 @@ enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& ent
 
 void FillFromText(const TScanSettings& settings, TFileEntry& entry) {
   if (!entry.Description.empty()) return;
+  const std::string path = settings.CurrentDir + entry.FileName;
   std::string head;
+  bool whole = false;
   // A book that cannot be read keeps its empty description; it is listed
   // under its name and says why when it is opened.
-  if (!ReadBookHead(settings.CurrentDir + entry.FileName, head)) return;
-  entry.SetDescription(DescriptionFromHead(head, BookEncoding(settings, entry, head)));
+  if (!ReadBookHead(path, head, kScanHeadBytes, &whole)) return;
+  // The first lines of nearly every book lie in its first few KB, and its
+  // encoding is found from them; only a book whose first lines go on past
+  // them is read further, up to its first 64 KB.
+  std::optional<std::string> text = DescriptionFromHead(head, BookEncoding(settings, entry, head), whole);
+  if (!text) {
+    std::string more;
+    if (ReadBookHead(path, more)) head = std::move(more);
+    text = DescriptionFromHead(head, BookEncoding(settings, entry, head));
+  }
+  entry.SetDescription(*text);
 }

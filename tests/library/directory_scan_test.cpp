@@ -353,6 +353,38 @@ TEST_F(Scan, TheTextOfTheBookIsTakenFromItsFirst64KB) {
   }
 }
 
+// The scan reads a book's first 4 KB first; first lines that go on past
+// them, or a line they cut, are read further, so the description is the
+// one the first 64 KB give.
+TEST_F(Scan, FirstLinesPastTheFirstFewKbAreReadWhole) {
+  settings.DescriptionMasks = "";
+  const std::string tail = "TITLE\r\nPART ONE\r\n";
+  struct {
+    const char* name;
+    std::string text;
+    std::string description;
+  } cases[] = {
+      {"title after 4 KB of blanks", std::string(5000, ' ') + "\r\n" + tail,
+       "TITLE" + kSep + "PART ONE" + kSep},
+      {"blank lines up to the 4 KB edge", std::string(2047, '\r') + "\n" + "  " + tail,
+       "TITLE" + kSep + "PART ONE" + kSep},
+      {"blanks cut at the edge, then words",
+       std::string(4090, '\n') + "A     " + std::string(10, ' ') + "B\n",
+       "A" + std::string(15, ' ') + "B" + kSep},
+      {"a first line across the edge", std::string(4094, 'x') + "yz\r\n", std::string(80, 'x')},
+      {"exactly 4 KB", std::string(4091, ' ') + "\r\nEND", "END" + kSep},
+      {"4 KB and one byte, the last line cut", std::string(4091, ' ') + "\r\nENDS", "ENDS" + kSep},
+      {"Unix text: a short first line, then 4 KB", "TITLE\n" + std::string(8000, 'y') + "\n",
+       "TITLE" + kSep + std::string(80 - 5 - kSep.size(), 'y')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileList.FreeAll();
+    Put("BOOK.TXT", c.text);
+    EXPECT_EQ(Run()["BOOK.TXT"], c.description);
+  }
+}
+
 // A description file may name a long-named book by its real name in quotes.
 TEST_F(Scan, AQuotedRealNameDescribesALongNamedBook) {
   Put("War and Peace.txt", "w");

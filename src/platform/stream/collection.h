@@ -4,7 +4,9 @@
 // empty position is stored as type number 0 alone.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -78,6 +80,14 @@ class TCollection : public TStreamable {
 
  protected:
   void Load(TStream& s, int maxCount = INT16_MAX);
+  // The whole list at once, for a subclass that rebuilds it; the capacity
+  // grows as inserting the new items one by one would grow it.
+  std::vector<Item>& Items() { return items_; }
+  void GrowTo(int count) {
+    for (int n = static_cast<int>(items_.size()); n < count && Limit < INT16_MAX; ++n)
+      if (n >= Limit)
+        Limit = static_cast<std::int16_t>(std::min(n + (Delta > 0 ? Delta : 1), int{INT16_MAX}));
+  }
 
  private:
   void Grow() {
@@ -167,6 +177,28 @@ class TSortedCollection : public TCollection<T> {
     }
     this->AtInsert(index, std::move(item));
     return true;
+  }
+
+  // Inserts `items` as Insert would, one after another in their order, but
+  // sorts once: inserting the names of a directory of 100,000 books one by
+  // one would shift the list for each. Null items are dropped.
+  void InsertAll(std::vector<Item> items) {
+    std::erase(items, nullptr);
+    auto less = [this](const Item& a, const Item& b) { return Compare(*a, *b) < 0; };
+    std::stable_sort(items.begin(), items.end(), less);
+    std::vector<Item>& present = this->Items();
+    std::vector<Item> merged;
+    merged.reserve(present.size() + items.size());
+    // On a tie the item present comes first, and an earlier new one before a later one.
+    std::merge(std::make_move_iterator(present.begin()), std::make_move_iterator(present.end()),
+               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+               std::back_inserter(merged), less);
+    if (!Duplicates) {
+      auto same = [this](const Item& a, const Item& b) { return Compare(*a, *b) == 0; };
+      merged.erase(std::unique(merged.begin(), merged.end(), same), merged.end());
+    }
+    this->GrowTo(static_cast<int>(merged.size()));
+    present = std::move(merged);
   }
 
   bool Duplicates = false;

@@ -1,6 +1,7 @@
 #include "platform/sys/directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,16 @@ DosCode ListingError(std::string_view dir) {
   return 0;
 }
 
+void TDirSearch::TDirFd::Open(const std::string& disk) {
+  Close();
+  fd_ = ::open(disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void TDirSearch::TDirFd::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool longNames,
                           TFoundEntry& found) {
   names_.reset();
@@ -88,6 +99,9 @@ DosCode TDirSearch::First(std::string_view pattern, std::uint16_t attrMask, bool
   DosCode err = 0;
   names_ = DirectoryNames(diskDir_, err);
   if (!names_) return err;
+  // Each entry's status is asked relative to the directory, not by a path
+  // walked again for every name.
+  dirFd_.Open(diskDir_.empty() ? "." : diskDir_);
   DosCode r = Next(found);
   return r == 18 ? 2 : r;
 }
@@ -103,7 +117,9 @@ DosCode TDirSearch::Next(TFoundEntry& found) {
     const std::string& real = e.LongName.empty() ? e.ShortName : e.LongName;
     if (!MatchesMask(mask_, real) && !(plainMask_ && MatchesMask(mask_, e.ShortName))) continue;
     struct stat st {};
-    if (::stat((diskDir_ + e.DiskName).c_str(), &st) != 0) continue;
+    const int at = dirFd_.Fd() >= 0 ? ::fstatat(dirFd_.Fd(), e.DiskName.c_str(), &st, 0)
+                                    : ::stat((diskDir_ + e.DiskName).c_str(), &st);
+    if (at != 0) continue;
     std::uint16_t attr = 0;
     if (S_ISDIR(st.st_mode)) {
       attr = faDirectory;
@@ -121,6 +137,7 @@ DosCode TDirSearch::Next(TFoundEntry& found) {
     found.Size = static_cast<std::uint64_t>(st.st_size);
     return 0;
   }
+  dirFd_.Close();
   return 18;
 }
 

@@ -55,8 +55,24 @@ class TDirSearch {
   DosCode Next(TFoundEntry& found);
 
  private:
+  // A directory held open while it is searched; -1 when it cannot be.
+  class TDirFd {
+   public:
+    TDirFd() = default;
+    ~TDirFd() { Close(); }
+    TDirFd(const TDirFd&) = delete;
+    TDirFd& operator=(const TDirFd&) = delete;
+    void Open(const std::string& disk);
+    void Close();
+    int Fd() const { return fd_; }
+
+   private:
+    int fd_ = -1;
+  };
+
   std::shared_ptr<const TDirNames> names_;
   std::string diskDir_;
+  TDirFd dirFd_;
   std::string mask_;
   std::uint16_t attrMask_ = 0;
   bool longNames_ = false;

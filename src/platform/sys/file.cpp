@@ -48,8 +48,13 @@ TFile& TFile::operator=(TFile&& other) noexcept {
 
 DosCode TFile::OpenRead(std::string_view path) {
   Close();
-  std::string disk = ResolvePath(path);
-  return OpenReadAt(AT_FDCWD, disk);
+  // The path as written is what resolving gives whenever it exists; only
+  // when it cannot be opened is it resolved (a scan opens thousands).
+  const std::string plain = DiskPath(path);
+  const DosCode first = OpenReadAt(AT_FDCWD, plain);
+  if (first == 0) return 0;
+  const std::string disk = ResolvePath(path);
+  return disk == plain ? first : OpenReadAt(AT_FDCWD, disk);
 }
 
 DosCode TFile::OpenReadAt(int dirFd, std::string_view name) {

@@ -55,6 +55,18 @@ bool IsShortName(std::string_view name) {
 std::string DisplayName(std::string_view diskName) { return cp866::FromUtf8(diskName, '?'); }
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
+  // The usual masks need no table: a name ("WAR.TXT") or a star and a tail
+  // ("*.TXT") without wildcards that does not end in a dot, where every
+  // character, the dot too, means only itself. A scan matches each name of
+  // a directory against every mask.
+  const std::string_view tail = mask.starts_with('*') ? mask.substr(1) : mask;
+  if (!tail.empty() && tail.find_first_of("*?") == std::string_view::npos && tail.back() != '.') {
+    if (tail.size() > name.size() || (tail.size() == mask.size() && tail.size() != name.size())) return false;
+    const std::string_view end = name.substr(name.size() - tail.size());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+      if (FoldChar(tail[i]) != FoldChar(end[i])) return false;
+    return true;
+  }
   // Table of "mask[i..] matches name[j..]", filled from the ends backwards.
   const std::size_t m = mask.size();
   const std::size_t n = name.size();

@@ -95,7 +95,6 @@ TByteClass ClassOf(char32_t c) {
 }
 
 constexpr int kWordEnd = kLetterPairSymbols - 1;
-constexpr std::uint8_t kNoLetter = 255;
 
 // The code pages weighed, in the order of the scores.
 constexpr std::size_t kPages = 3;
@@ -103,23 +102,46 @@ constexpr std::size_t kDos = 0;
 constexpr std::size_t kWindows = 1;
 constexpr std::size_t kKoi8 = 2;
 
+// ASCII letters and punctuation glue box drawing beside them to a word.
+bool WordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         std::string_view(",.!?;:-").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 // How likely each high byte of one code page is in Russian text: letters by
 // the letter before them, anything else by its kind.
 struct TModel {
   std::array<float, 128> Cost{};
-  std::array<std::uint8_t, 128> Letter{};  // kNoLetter for a byte that is no letter
-  std::array<bool, 128> Upper{};
-  std::array<bool, 128> Drawing{};
-  std::array<TArms, 128> Arms{};
+  // The symbol of the letter pairs: the letter, or the end of a word for a
+  // byte that is no letter.
+  std::array<std::uint8_t, 128> Symbol{};
+  std::array<std::uint8_t, 128> IsLetter{};
+  std::array<std::uint8_t, 128> Upper{};
+  std::array<std::uint8_t, 128> Lower{};
+  std::array<std::uint8_t, 128> Drawing{};
+  // Per byte of the head (ASCII too): whether it glues a word to box
+  // drawing beside it, and the arms of box drawing plus 1 (0 for others).
+  std::array<std::uint8_t, 256> Glues{};
+  std::array<std::uint8_t, 256> RightArm{};
+  std::array<std::uint8_t, 256> LeftArm{};
 
   TModel(const std::array<char32_t, 128>& high, bool dos) {
     auto log = [](double p) { return static_cast<float>(std::log(p)); };
+    for (std::size_t i = 0; i < 128; ++i) Glues[i] = WordByte(static_cast<unsigned char>(i)) ? 1 : 0;
     for (std::size_t i = 0; i < 128; ++i) {
       const TByteClass k = ClassOf(high[i]);
-      Letter[i] = k.Kind == TKind::Letter ? k.Letter : kNoLetter;
-      Upper[i] = k.Upper;
-      Drawing[i] = k.Kind == TKind::Line || k.Kind == TKind::Box || k.Kind == TKind::Block;
-      Arms[i] = ArmsOf(high[i]);
+      const bool letter = k.Kind == TKind::Letter;
+      Symbol[i] = letter ? k.Letter : static_cast<std::uint8_t>(kWordEnd);
+      IsLetter[i] = letter ? 1 : 0;
+      Upper[i] = letter && k.Upper ? 1 : 0;
+      Lower[i] = letter && !k.Upper ? 1 : 0;
+      Drawing[i] = k.Kind == TKind::Line || k.Kind == TKind::Box || k.Kind == TKind::Block ? 1 : 0;
+      Glues[128 + i] = letter ? 1 : 0;
+      const TArms arms = ArmsOf(high[i]);
+      if (arms.Any) {
+        RightArm[128 + i] = static_cast<std::uint8_t>(arms.Right + 1);
+        LeftArm[128 + i] = static_cast<std::uint8_t>(arms.Left + 1);
+      }
       switch (k.Kind) {
         case TKind::Letter:
           Cost[i] = log(k.Upper ? 0.25 : 0.75);
@@ -170,6 +192,8 @@ struct TPairs {
   TPairs() {
     for (int a = 0; a < kLetterPairSymbols; ++a)
       for (int b = 0; b < kLetterPairSymbols; ++b) Log[a][b] = static_cast<float>(kLetterPairs[a][b] / 8.0);
+    // A word end after a word end is no event.
+    Log[kWordEnd][kWordEnd] = 0;
   }
 };
 
@@ -184,11 +208,6 @@ constexpr float kCaseFlipCost = -2.3F;
 constexpr float kGluedDrawingCost = -2.3F;
 // and two box-drawing characters side by side whose arms do not meet.
 constexpr float kBrokenFrameCost = -8.0F;
-
-bool WordByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         std::string_view(",.!?;:-").find(static_cast<char>(c)) != std::string_view::npos;
-}
 
 // The end of the run of ASCII bytes from i, eight at a time where it can.
 std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
@@ -216,12 +235,6 @@ struct TScores {
   std::size_t Counted = 0;  // high bytes weighed (a run of one byte counts once)
 };
 
-// Whether byte q, beside box drawing, is a letter of model m or a letter
-// or punctuation of ASCII.
-bool Glued(const TModel& m, unsigned q) {
-  return q >= 128 ? m.Letter[q - 128] != kNoLetter : WordByte(static_cast<unsigned char>(q));
-}
-
 // Adds head[from, to) to `s`: each byte is looked at once, for every code
 // page; the bytes around the piece are looked at too.
 void Feed(std::string_view head, std::size_t from, std::size_t to, TScores& s) {
@@ -229,15 +242,23 @@ void Feed(std::string_view head, std::size_t from, std::size_t to, TScores& s) {
   const auto& models = Models().Page;
   const auto* p = reinterpret_cast<const unsigned char*>(head.data());
   const std::size_t n = head.size();
+  // The scores stay in locals for the loop, so that they can live in
+  // registers: the three code pages are weighed side by side.
+  std::array<TScore, kPages> page = s.Page;
+  std::size_t counted = s.Counted;
+  // The end of a word, after a letter (the pair of two word ends is 0).
+  auto endWord = [&pairs](TScore& t) {
+    t.Score += pairs[t.Prev][kWordEnd];
+    t.Prev = kWordEnd;
+    t.PrevLower = false;
+  };
   std::size_t i = from;
   while (i < to) {
     const unsigned b = p[i];
     if (b < 128) {
-      for (TScore& t : s.Page) {
-        if (t.Prev != kWordEnd) t.Score += pairs[t.Prev][kWordEnd];
-        t.Prev = kWordEnd;
-        t.PrevLower = false;
-      }
+      endWord(page[0]);
+      endWord(page[1]);
+      endWord(page[2]);
       i = SkipAscii(p, i + 1, to);
       continue;
     }
@@ -249,34 +270,31 @@ void Feed(std::string_view head, std::size_t from, std::size_t to, TScores& s) {
     const std::size_t h = b - 128;
     const unsigned before = i > 0 ? p[i - 1] : ' ';
     const unsigned after = i + 1 < n ? p[i + 1] : ' ';
-    ++s.Counted;
-    for (std::size_t k = 0; k < kPages; ++k) {
-      const TModel& m = models[k];
-      TScore& t = s.Page[k];
-      const int letter = m.Letter[h];
-      if (letter == kNoLetter) {
-        if (t.Prev != kWordEnd) t.Score += pairs[t.Prev][kWordEnd];
-        t.Prev = kWordEnd;
-        t.PrevLower = false;
-        t.Score += m.Cost[h];
-        if (m.Drawing[h]) {
-          if (Glued(m, before)) t.Score += kGluedDrawingCost;
-          if (Glued(m, after)) t.Score += kGluedDrawingCost;
-          if (before >= 128 && before != b) {
-            const TArms& left = m.Arms[before - 128];
-            if (left.Any && m.Arms[h].Any && left.Right != m.Arms[h].Left) t.Score += kBrokenFrameCost;
-          }
-        }
-      } else {
-        ++t.Letters;
-        t.Score += pairs[t.Prev][letter] + m.Cost[h];
-        if (m.Upper[h] && t.PrevLower) t.Score += kCaseFlipCost;
-        t.Prev = letter;
-        t.PrevLower = !m.Upper[h];
-      }
-    }
+    ++counted;
+    // Without a branch on what the byte is in each code page: a letter
+    // goes on its word, anything else ends it; box drawing pays for a word
+    // glued to it and for arms that do not meet the drawing before it.
+    auto weigh = [&](const TModel& m, TScore& t) {
+      const int symbol = m.Symbol[h];
+      float cost = pairs[t.Prev][symbol] + m.Cost[h];
+      cost += (m.Upper[h] & static_cast<std::uint8_t>(t.PrevLower)) != 0 ? kCaseFlipCost : 0.0F;
+      const unsigned broken = static_cast<unsigned>(before != b) & (m.RightArm[before] != 0 ? 1U : 0U) &
+                              (m.LeftArm[b] != 0 ? 1U : 0U) & (m.RightArm[before] != m.LeftArm[b] ? 1U : 0U);
+      const float drawing = static_cast<float>(m.Glues[before] + m.Glues[after]) * kGluedDrawingCost +
+                            static_cast<float>(broken) * kBrokenFrameCost;
+      cost += m.Drawing[h] != 0 ? drawing : 0.0F;
+      t.Score += cost;
+      t.Letters += m.IsLetter[h];
+      t.Prev = symbol;
+      t.PrevLower = m.Lower[h] != 0;
+    };
+    weigh(models[0], page[0]);
+    weigh(models[1], page[1]);
+    weigh(models[2], page[2]);
     ++i;
   }
+  s.Page = page;
+  s.Counted = counted;
 }
 
 // The choice among the code pages after what was fed so far, and how far
@@ -361,14 +379,18 @@ TEncoding DetectEncoding(std::string_view head) {
   // The head is weighed in pieces, and a choice that leads by far stands:
   // the rest could only make a mixed file look otherwise. A directory scan
   // describing thousands of books would wait for the whole head of each.
-  constexpr std::size_t kPiece = 8 * 1024;
+  // The pieces grow from a few lines to 8 KB: an ordinary text is told by
+  // its first few hundred bytes.
+  constexpr std::size_t kFirstPiece = 128;
+  constexpr std::size_t kLastPiece = 8 * 1024;
   constexpr double kClearLead = 500;
   // CR breaks anywhere in the head make it a DOS book.
   const bool dosBreaks = head.find('\r') != std::string_view::npos;
   TScores scores;
   TChoice choice;
-  for (std::size_t from = 0; from < head.size(); from += kPiece) {
-    const std::size_t to = std::min(head.size(), from + kPiece);
+  std::size_t piece = kFirstPiece;
+  for (std::size_t from = 0; from < head.size(); from += piece, piece = std::min(2 * piece, kLastPiece)) {
+    const std::size_t to = std::min(head.size(), from + piece);
     Feed(head, from, to, scores);
     choice = Choose(scores, dosBreaks);
     if (choice.Lead > kClearLead) break;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,6 +156,61 @@ TEST_F(CollectionTest, SortedCollectionKeepsOrderAndDropsDuplicates) {
   list.Duplicates = true;
   EXPECT_TRUE(list.Insert(std::make_unique<TNumber>(3)));
   EXPECT_EQ(list.Count(), 6);
+}
+
+// Items of equal value told apart by a tag.
+struct TTagged : TStreamable {
+  TTagged(int value, int tag) : Value(value), Tag(tag) {}
+  std::uint16_t TypeNumber() const override { return 0; }
+  void Store(TStream&) const override {}
+  int Value;
+  int Tag;
+};
+struct TTaggedList : TSortedCollection<TTagged> {
+  TTaggedList() : TSortedCollection<TTagged>(2, 3) {}
+  int Compare(const TTagged& a, const TTagged& b) const override {
+    return a.Value < b.Value ? -1 : a.Value > b.Value ? 1 : 0;
+  }
+  std::vector<std::pair<int, int>> Contents() const {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& t : *this) out.emplace_back(t->Value, t->Tag);
+    return out;
+  }
+};
+
+// Many items at once end as inserting them one by one would leave them:
+// the same order, the first of equal items kept (or all, in the order
+// given, with duplicates), the same capacity.
+TEST_F(CollectionTest, ManyItemsAtOnceGoWhereOneByOneWould) {
+  const struct {
+    std::vector<int> present, added;
+  } cases[] = {
+      {{}, {}},
+      {{}, {5, 1, 3, 1, 9, 5, -2}},
+      {{2, 4, 6}, {1, 3, 5, 7}},
+      {{2, 4, 6}, {6, 4, 2, 4}},
+      {{1}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+  };
+  for (bool duplicates : {false, true}) {
+    for (const auto& c : cases) {
+      TTaggedList one, all;
+      one.Duplicates = all.Duplicates = duplicates;
+      int tag = 0;
+      for (int v : c.present) {
+        one.Insert(std::make_unique<TTagged>(v, tag));
+        all.Insert(std::make_unique<TTagged>(v, tag++));
+      }
+      std::vector<std::unique_ptr<TTagged>> batch;
+      for (int v : c.added) {
+        one.Insert(std::make_unique<TTagged>(v, tag));
+        batch.push_back(std::make_unique<TTagged>(v, tag++));
+      }
+      batch.push_back(nullptr);
+      all.InsertAll(std::move(batch));
+      EXPECT_EQ(all.Contents(), one.Contents()) << c.added.size() << (duplicates ? " with duplicates" : "");
+      EXPECT_EQ(all.Limit, one.Limit);
+    }
+  }
 }
 
 TEST_F(CollectionTest, ItemsTakenOutAreHandedToTheCaller) {

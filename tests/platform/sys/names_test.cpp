@@ -208,6 +208,14 @@ TEST(Masks, MatchAsDosDoes) {
                {"WAR.TXT", "WAR.TXTX", false},
                {"КНИГА.*"_866, "книга.txt"_866, true},
                {"*.ION", "DESCRIPT.ION", true},
+               {"*.TXT", "a.b.txt", true},
+               {"*.TXT", "book.txt~", false},
+               {"*.TXT", ".txt", true},
+               {"*.TXT", "XTXT", false},
+               {"WAR.", "WAR", true},
+               {"WAR.", "WAR.TXT", false},
+               {"*AR.TXT", "WAR.TXT", true},
+               {"*AR.TXT", "AR.TXT", true},
                {"", "A", false},
                {"*", "", true}};
   for (const auto& c : cases)
