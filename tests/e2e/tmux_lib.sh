@@ -81,12 +81,13 @@ modes() {
 
 # Starts the reader in the library with the given arguments (already quoted
 # for the shell) and waits for its menu bar. TERM is tmux-256color unless
-# e2e_term names another.
+# e2e_term names another; the terminal is 80 columns wide unless e2e_width
+# says otherwise.
 start() {
   t kill-server >/dev/null 2>&1
   rm -f "$work/pid" "$work/exit" "$work/stty.before" "$work/stty.after"
   local tries=0
-  until t -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  until t -f /dev/null new-session -d -s "$session" -x "${e2e_width:-80}" -y 25 \
     "cd '$work/books' && stty -g > '$work/stty.before'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_STATE_HOME='$work/state' TERM=${e2e_term:-tmux-256color} sh -c 'echo \$\$ > \"$work/pid\"; exec \"$work/bin/kalipson\" $*'; echo \$? > '$work/exit.tmp'; stty -g > '$work/stty.after'; mv '$work/exit.tmp' '$work/exit'; echo \"EXITED \$(cat '$work/exit')\"; sleep 60" 2>/dev/null; do
     tries=$((tries + 1))
     [ "$tries" -lt 10 ] || { echo "skipped: tmux cannot start a session"; exit 77; }
