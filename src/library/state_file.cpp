@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr std::string_view kDefaultBookMasks = "*.TXT";
+// A fresh start lists the e-books a user has beside the text ones; a state
+// file that holds masks keeps its own.
+constexpr std::string_view kDefaultBookMasks = "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB";
 constexpr std::string_view kDefaultDescriptionMasks = "*.BBS;DESCRIPT.ION";
 
 void SetFirstRunDefaults(TStateSettings& settings) {

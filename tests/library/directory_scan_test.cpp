@@ -86,6 +86,27 @@ TEST_F(Scan, MaskLists) {
   }
 }
 
+// The first-run masks list the e-books: a mask with two dots matches the
+// real name, which a generated short name cannot show.
+TEST_F(Scan, EBookMasksMatchRealNamesWithTwoDots) {
+  for (const char* name :
+       {"tolstoy.fb2.zip", "tolstoy.zip", "notes.fb2.zip.part", "A.FB2", "b.epub", "c.txt"})
+    Put(name, "x");
+  settings.BookMasks = "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB";
+  ScanDirectory(settings);
+  sys::DosCode err = 0;
+  auto names = sys::DirectoryNames(sys::ResolvePath(settings.CurrentDir), err);
+  ASSERT_NE(names, nullptr);
+  std::vector<std::string> real;
+  for (const auto& e : FileList) {
+    const sys::TNameEntry* n = names->Lookup(e->FileName);
+    ASSERT_NE(n, nullptr) << e->FileName;
+    real.push_back(n->DiskName);
+  }
+  std::sort(real.begin(), real.end());
+  EXPECT_EQ(real, (std::vector<std::string>{"A.FB2", "b.epub", "c.txt", "tolstoy.fb2.zip"}));
+}
+
 TEST_F(Scan, FileMatchedByTwoMasksKeepsItsFirstEntry) {
   Put("War and Peace.txt", "text");
   settings.BookMasks = "*.TXT;*.*";

@@ -102,7 +102,7 @@ TEST_F(StateFileTest, AMissingFileSetsTheFirstRunDefaults) {
     TStateSettings s = before_;
     s.RecentLimit = 77;
     EXPECT_EQ(LoadState(path_, s), TStateLoad::Missing);
-    EXPECT_EQ(s.BookMasks, "*.TXT");
+    EXPECT_EQ(s.BookMasks, "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB");
     EXPECT_EQ(s.DescriptionMasks, "*.BBS;DESCRIPT.ION");
     EXPECT_TRUE(s.UseLongNames);
     EXPECT_TRUE(s.ShowFileNames);
@@ -146,6 +146,7 @@ TEST_F(StateFileTest, LayoutIsByteForByte) {
   TStateSettings back = before_;
   EXPECT_EQ(LoadState(path_, back), TStateLoad::Loaded);
   EXPECT_EQ(back.Palette, s.Palette);
+  EXPECT_EQ(back.BookMasks, "*.TXT");  // an older default stays the user's
   EXPECT_EQ(back.DescriptionMasks, "");
   EXPECT_EQ(back.OpenBookCount, -2);
   EXPECT_EQ(RecentBooks.Count(), 0);
@@ -202,7 +203,7 @@ TEST_F(StateFileTest, EveryPrefixOfAValidFileLoadsSafely) {
     for (const auto& r : RecentBooks) ASSERT_NE(r->Bookmarks, nullptr) << n;
     if (result == TStateLoad::Damaged) {
       // What the file did not reach has the first-run masks, or the read ones.
-      EXPECT_TRUE(s.BookMasks == "*.TXT" || s.BookMasks == want.BookMasks) << n;
+      EXPECT_TRUE(s.BookMasks == "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB" || s.BookMasks == want.BookMasks) << n;
       EXPECT_TRUE(s.History.empty()) << n;
     }
   }

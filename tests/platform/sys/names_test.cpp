@@ -216,6 +216,14 @@ TEST(Masks, MatchAsDosDoes) {
                {"WAR.", "WAR.TXT", false},
                {"*AR.TXT", "WAR.TXT", true},
                {"*AR.TXT", "AR.TXT", true},
+               {"*.FB2.ZIP", "tolstoy.fb2.zip", true},
+               {"*.FB2.ZIP", "Война и мир.FB2.Zip"_866, true},
+               {"*.FB2.ZIP", "tolstoy.zip", false},
+               {"*.FB2.ZIP", "tolstoy.fb2", false},
+               {"*.FB2.ZIP", "a.fb2.zip.part", false},
+               {"*.FB2", "tolstoy.fb2.zip", false},
+               {"*.ZIP", "tolstoy.fb2.zip", true},
+               {"*.EPUB", "book.epub", true},
                {"", "A", false},
                {"*", "", true}};
   for (const auto& c : cases)
