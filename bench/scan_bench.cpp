@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "ebooks.h"
 #include "library/book_lists.h"
 #include "library/directory_scan.h"
 #include "library/file_search.h"
@@ -141,7 +142,43 @@ void RunHugeLine(TBench& bench) {
   fs::remove_all(dir, ec);
 }
 
+// 1,000 zipped FB2 books of 200 KB of text each, with long names (as
+// downloaded), listed with their authors and titles.
+void RunScanFb2Zip(TBench& bench) {
+  using namespace bench_ebooks;
+  if (!HavePython()) {
+    std::printf("# python3 with zipfile is missing: no scan_1k_fb2zip_ms\n");
+    return;
+  }
+  const fs::path dir = fs::path(bench.Dir()) / "fb2zip1k";
+  fs::create_directories(dir);
+  const std::string tmpl = bench.Dir() + "/template.fb2";
+  std::ofstream(tmpl, std::ios::binary) << Fb2(Paragraphs(bench), 200u << 10, "Война и мир, том @N@");
+  if (TBench::RunMs({"python3", "-c", kMakeFb2Zips, tmpl, dir.string(), "1000"}) < 0) return;
+  DetectLongNames();
+  TScanSettings settings;
+  settings.CurrentDir = dir.string() + "/";
+  settings.BookMasks = "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB";
+  settings.DescriptionMasks = "*.BBS;DESCRIPT.ION";
+  settings.UseLongNames = true;
+  const double scan = BestMs(5, [&] {
+    FileList.FreeAll();
+    sys::ForgetDirectoryNames();
+    ScanDirectory(settings);
+  });
+  int titled = 0;
+  const std::string want(std::string_view("Лев Толстой. Война и мир, том "_866));
+  for (const auto& e : FileList)
+    if (e->Description.rfind(want, 0) == 0) ++titled;
+  FileList.FreeAll();
+  TBench::Report("scan_1k_fb2zip_ms", scan);
+  TBench::Report("scan_1k_fb2zip_titled", titled, 0);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 [[maybe_unused]] const bool registered = RegisterBenchSection("scan", &RunScan);
+[[maybe_unused]] const bool registeredFb2Zip = RegisterBenchSection("scan_fb2zip", &RunScanFb2Zip);
 [[maybe_unused]] const bool registeredHuge = RegisterBenchSection("scan_huge", &RunHugeLine);
 
 }  // namespace

@@ -48,10 +48,14 @@ TArgumentProblem WhyNoFile(std::string_view path) {
 }
 
 std::string Description(const TReaderApp& app, const TNamedBook& book) {
-  if (app.UseLongNames && !book.LongName.empty()) return CutText(book.LongName, kDescriptionMax);
   TScanSettings settings = app.ScanSettings();
   settings.CurrentDir = book.Directory;
   TFileEntry entry(book.FileName);
+  // The scan's precedence: an e-book's author and title, then its long name.
+  if (app.UseLongNames) {
+    FillFromTitle(settings, entry);
+    if (entry.Description.empty() && !book.LongName.empty()) entry.SetDescription(book.LongName);
+  }
   FillFromText(settings, entry);
   return entry.Description;
 }

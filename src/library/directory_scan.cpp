@@ -9,6 +9,7 @@
 #include "library/book_extras.h"
 #include "library/book_head.h"
 #include "library/book_lists.h"
+#include "library/book_title.h"
 #include "library/file_search.h"
 #include "library/real_names.h"
 #include "platform/sys/file.h"
@@ -161,7 +162,12 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
     if (const sys::TNameEntry* e = names ? names->Lookup(search.ShortName) : nullptr)
       entry->RealName = e->DiskName;
     entry->LongName = search.LongName;
-    if (settings.UseLongNames && !search.LongName.empty()) entry->SetDescription(search.LongName);
+    if (settings.UseLongNames && !search.LongName.empty()) {
+      // An e-book's own author and title say more than its downloaded name.
+      const std::string path = settings.CurrentDir + search.ShortName;
+      std::string title = StructuredDescription(BookFormatAt(path), path);
+      entry->SetDescription(title.empty() ? search.LongName : title);
+    }
     found.push_back(std::move(entry));
   }
   // A name already listed keeps its first entry; a later one is dropped.
@@ -187,6 +193,11 @@ void ReadDescriptions(const TScanSettings& settings) {
   OrderFileList(settings);
   sys::TNameCacheHold hold;
   const TListedNames listed;
+  // With long names on, a structured book's author and title come before
+  // every description file, as they come before its long name.
+  if (settings.UseLongNames)
+    for (const auto& entry : FileList)
+      if (entry && entry->Description.empty()) FillFromTitle(settings, *entry);
   const int count = CountWords(settings.DescriptionMasks, kMaskDelims);
   for (int i = 1; i <= count; ++i) {
     std::string mask = GetWord(i, settings.DescriptionMasks, kMaskDelims);
@@ -210,6 +221,14 @@ void ReadDescriptions(const TScanSettings& settings) {
 
 void ClearDescription(TFileEntry& entry) { entry.Description.clear(); }
 
+bool FillFromTitle(const TScanSettings& settings, TFileEntry& entry) {
+  const std::string path = settings.CurrentDir + entry.FileName;
+  const formats::TFormat format = BookFormatAt(path);
+  if (format == formats::TFormat::None) return false;
+  if (entry.Description.empty()) entry.SetDescription(StructuredDescription(format, path));
+  return true;
+}
+
 namespace {
 
 // The key under which a book's window keeps the encoding chosen with Ctrl-E.
@@ -228,6 +247,10 @@ enc::TEncoding BookEncoding(const TScanSettings& settings, const TFileEntry& ent
 
 void FillFromText(const TScanSettings& settings, TFileEntry& entry) {
   if (!entry.Description.empty()) return;
+  // A structured book's author and title stand where a text's first lines
+  // do; one that gives neither keeps an empty description rather than the
+  // first bytes of its markup.
+  if (FillFromTitle(settings, entry)) return;
   const std::string path = settings.CurrentDir + entry.FileName;
   std::string head;
   bool whole = false;

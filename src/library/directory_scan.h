@@ -36,5 +36,9 @@ void AddFiles(const TScanSettings& settings, std::string_view mask);
 // FileList and RecentBooks.
 void ReadDescriptions(const TScanSettings& settings);
 void ClearDescription(TFileEntry& entry);
-// A description from the book's first non-blank lines when it has none.
+// For a structured book (FB2, FB2.ZIP, EPUB): its author and title as the
+// description when it has none. False for a text book.
+bool FillFromTitle(const TScanSettings& settings, TFileEntry& entry);
+// A description from the book's first non-blank lines when it has none; a
+// structured book's from its author and title.
 void FillFromText(const TScanSettings& settings, TFileEntry& entry);

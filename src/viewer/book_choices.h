@@ -15,3 +15,6 @@ inline constexpr std::string_view kTopKey = "top";
 // The same for the book's bookmarks, in the list's order, separated by
 // commas.
 inline constexpr std::string_view kMarksKey = "marks";
+// The shape version of the text made from a structured book, to which its
+// remembered lines and bookmarks belong.
+inline constexpr std::string_view kShapeKey = "shape";

@@ -6,6 +6,7 @@
 #include "commands/program_commands.h"
 #include "library/book_extras.h"
 #include "library/book_lists.h"
+#include "library/book_title.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/progress_box.h"
 #include "platform/screen/keys.h"
@@ -17,6 +18,7 @@
 #include "viewer/go_to_line.h"
 #include "viewer/line_pieces.h"
 #include "viewer/search.h"
+#include "viewer/structured_book.h"
 
 namespace {
 // Widest line kept: the pager cuts longer ones.
@@ -39,9 +41,21 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
     // The counting pass of a big book on a slow disk shows its progress and
     // can be stopped; a stopped open shows the book nowhere.
     TProgressBox progress("Открытие"_866, fileName);
-    opened = source != nullptr
-                 ? Pager.Open(std::move(source), fileName, directory, PageRowsAtStart, &progress)
-                 : Pager.Open(fileName, directory, PageRowsAtStart, &progress);
+    if (source == nullptr) {
+      const std::string path = CutText(directory) + CutText(fileName);
+      format_ = BookFormatAt(path);
+      if (format_ != formats::TFormat::None) {
+        TStructuredBook made = ReadStructuredBook(format_, path);
+        madeError_ = made.Error;
+        madeMessage_ = std::move(made.Message);
+        headings_ = std::move(made.Headings);
+        source = std::move(made.Source);
+      }
+    }
+    if (madeError_ == 0)
+      opened = source != nullptr
+                   ? Pager.Open(std::move(source), fileName, directory, PageRowsAtStart, &progress)
+                   : Pager.Open(fileName, directory, PageRowsAtStart, &progress);
   }
   History.Clear();
   FoundLine = -1;
@@ -49,9 +63,15 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
     realName_ = sys::DiskNameIn(Directory(), FileName());
     SetLimit(kLimitColumns, Pager.TotalLines());
     encoding_ = Pager.DetectedEncoding();
-    // The encoding a user chose for this book in an earlier run.
-    if (auto chosen = BookExtras.Get(Directory(), FileName(), kEncodingKey))
+    if (format_ != formats::TFormat::None) {
+      encoding_ = enc::TEncoding::Utf8;
+      // The remembered lines and bookmarks are lines of this shape of the
+      // made text; a version that changes the shape carries them over.
+      BookExtras.Set(Directory(), FileName(), kShapeKey, std::to_string(formats::kShapeVersion));
+    } else if (auto chosen = BookExtras.Get(Directory(), FileName(), kEncodingKey)) {
+      // The encoding a user chose for this book in an earlier run.
       encoding_ = enc::EncodingFromName(*chosen).value_or(encoding_);
+    }
     wrap_ = WrapsByDefault();
     if (auto chosen = BookExtras.Get(Directory(), FileName(), kWrapKey)) wrap_ = *chosen == "on";
     ApplyLineLimit();
@@ -98,6 +118,7 @@ void TBookView::SetEncoding(enc::TEncoding encoding) {
 
 void TBookView::CycleEncoding() {
   using enc::TEncoding;
+  if (format_ != formats::TFormat::None) return;
   const TEncoding found = FoundEncoding();
   std::vector<TEncoding> order{found};
   for (TEncoding e : {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8})

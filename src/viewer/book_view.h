@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "bookmarks/bookmark_target.h"
+#include "formats/book_format.h"
+#include "formats/made_book.h"
 #include "library/bookmark.h"
 #include "platform/text/encoding.h"
 #include "platform/views/scroller.h"
@@ -82,9 +84,15 @@ class TBookView : public TScroller, public TBookmarkTarget {
   // looked through for them.
   void SetOwnHeadings(std::vector<THeading> headings);
 
+  // A structured book (FB2, EPUB) is shown as the UTF-8 text made from it;
+  // None for a text book. Its headings, for the contents.
+  formats::TFormat Format() const { return format_; }
+  const std::vector<formats::THeading>& Headings() const { return headings_; }
+
   // The encoding the book is shown in: the one its first bytes show until
   // the user picks another (Ctrl-E cycles: the found one, then CP866,
-  // CP1251, KOI8-R, UTF-8). The top line stays.
+  // CP1251, KOI8-R, UTF-8; not in a structured book, whose text is the
+  // program's own UTF-8). The top line stays.
   enc::TEncoding Encoding() const { return encoding_; }
   enc::TEncoding FoundEncoding() const { return Pager.DetectedEncoding(); }
   void SetEncoding(enc::TEncoding encoding);
@@ -151,7 +159,9 @@ class TBookView : public TScroller, public TBookmarkTarget {
   const std::string& FileName() const { return Pager.FileName(); }
   const std::string& Directory() const { return Pager.Directory(); }
   std::int32_t TotalLines() const { return Pager.TotalLines(); }
-  sys::DosCode OpenError() const { return Pager.OpenError(); }
+  sys::DosCode OpenError() const { return madeError_ != 0 ? madeError_ : Pager.OpenError(); }
+  // Why a structured book cannot be shown (kUnreadableBookError), in CP866.
+  const std::string& OpenMessage() const { return madeMessage_; }
   int MemError() const { return Pager.MemError(); }
 
   int PageRowsAtStart = 0;  // the height when the view was made; never changes
@@ -196,6 +206,10 @@ class TBookView : public TScroller, public TBookmarkTarget {
   void ShowMatchRow(std::int32_t line, int offset, int length);
 
   enc::TEncoding encoding_ = enc::TEncoding::Cp866;
+  formats::TFormat format_ = formats::TFormat::None;
+  std::vector<formats::THeading> headings_;
+  sys::DosCode madeError_ = 0;
+  std::string madeMessage_;
   std::function<void()> modeListener_;
   bool wrap_ = false;
   int topRow_ = 0;

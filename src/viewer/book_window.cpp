@@ -87,6 +87,11 @@ bool TBookWindow::Valid(std::uint16_t command) {
       case kTooManyLinesError:
         text = FormatText(kTooManyLinesText, {std::string_view(FileName)});
         break;
+      case kUnreadableBookError:
+        text = !View->OpenMessage().empty()
+                   ? View->OpenMessage()
+                   : FormatText("Ошибка %d при открытии файла"_866, {static_cast<long long>(error)});
+        break;
       default:
         text = FormatText("Ошибка %d при открытии файла"_866, {static_cast<long long>(error)});
         break;

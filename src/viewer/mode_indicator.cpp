@@ -12,7 +12,9 @@ TModeIndicator::TModeIndicator(const TRect& bounds) : TView(bounds) {
 std::string TModeIndicator::Text() const {
   if (View == nullptr) return {};
   std::string text;
-  if (View->Encoding() != enc::TEncoding::Cp866)
+  if (View->Format() != formats::TFormat::None)
+    text = " " + std::string(formats::FormatName(View->Format()));
+  else if (View->Encoding() != enc::TEncoding::Cp866)
     text = " " + std::string(enc::EncodingName(View->Encoding()));
   if (View->Wrapped()) text += " \x11\xD9";
   if (!text.empty()) text += ' ';

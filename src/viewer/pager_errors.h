@@ -18,3 +18,6 @@ inline constexpr sys::DosCode kSizeQueryError = 30;
 // Read error of a book that became shorter than its counted lines while it
 // was open (the same DOS read fault).
 inline constexpr sys::DosCode kShortReadError = 30;
+// Open error of a structured book (FB2, EPUB) that yields no text: the
+// window shows the reason its reader gave.
+inline constexpr sys::DosCode kUnreadableBookError = 1002;

@@ -148,7 +148,7 @@ TEST_F(ReaderAppTest, AStateThatWillNotBeKeptIsSaidAtStart) {
 TEST_F(ReaderAppTest, FirstRunDefaults) {
   Start();
   EXPECT_EQ(app->StateLoaded, TStateLoad::Missing);
-  EXPECT_EQ(app->BookMasks, "*.TXT");
+  EXPECT_EQ(app->BookMasks, "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB");
   EXPECT_EQ(app->DescriptionMasks, "*.BBS;DESCRIPT.ION");
   EXPECT_TRUE(app->UseLongNames);
   EXPECT_FALSE(app->SingleWindow);

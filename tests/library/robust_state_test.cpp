@@ -131,7 +131,7 @@ TEST_F(RobustStateTest, AStateFileThatIsADirectoryIsNeitherReadNorReplaced) {
   fs::create_directory(path_ + "/inside");
   TStateSettings s = settings_;
   EXPECT_EQ(LoadState(path_, s), TStateLoad::Missing);
-  EXPECT_EQ(s.BookMasks, "*.TXT");
+  EXPECT_EQ(s.BookMasks, "*.TXT;*.FB2;*.FB2.ZIP;*.EPUB");  // the first-run defaults
   RememberBook("WAR.TXT", "/books/", "", 7, nullptr);
   EXPECT_FALSE(SaveState(path_, s));
   EXPECT_TRUE(fs::is_directory(path_ + "/inside"));
