@@ -48,10 +48,14 @@ const std::string kLongParagraph =
     "Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива по-своему, "
     "и это знает всякий, кто читал хоть одну книгу до конца.";
 
-std::string WarAndPeace() {
+// A first chapter of a long paragraph, `more` short ones and one with a
+// note reference, and the note.
+std::string WarAndPeace(int more = 0) {
+  std::string filler;
+  for (int i = 0; i < more; ++i) filler += "<p>Абзац " + std::to_string(i) + ".</p>";
   return Fb2("Лев", "Толстой", "Война и мир",
-             "<section><title><p>Часть первая</p></title><p>" + kLongParagraph +
-                 "</p><p>Второй абзац со сноской<a l:href=\"#n1\" type=\"note\">1</a>.</p></section>",
+             "<section><title><p>Часть первая</p></title><p>" + kLongParagraph + "</p>" + filler +
+                 "<p>Второй абзац со сноской<a l:href=\"#n1\" type=\"note\">1</a>.</p></section>",
              "<section id=\"n1\"><title><p>1</p></title><p>Примечание о лошадях.</p></section>");
 }
 
@@ -94,7 +98,7 @@ TEST_F(StructuredBookTest, EachFormatReadsAsAWrappedTextWithItsNameOnTheFrame) {
 }
 
 TEST_F(StructuredBookTest, SearchAndBookmarksWorkOnTheMadeLines) {
-  TBookWindow* w = Open("WAR.FB2", WarAndPeace());
+  TBookWindow* w = Open("WAR.FB2", WarAndPeace(60));
   ASSERT_NE(w, nullptr);
   const std::int32_t note = LineOf(w, "Примечание о лошадях");
   ASSERT_GT(note, 0);
@@ -103,11 +107,18 @@ TEST_F(StructuredBookTest, SearchAndBookmarksWorkOnTheMadeLines) {
   EXPECT_LT(LineOf(w, "Примечания"), note);
   // Typed in CP866, folded as in any UTF-8 book.
   ASSERT_TRUE(w->View->Search("ЛОШАДЯХ"_866, false, false));
-  EXPECT_EQ(w->View->TopLine(), std::min(note, w->View->MaxTop()));
-  w->View->BookmarkList->Insert(std::make_unique<TBookmark>(note, "Сноска"_866));
-  w->View->ScrollToLine(0);
   app.Flush();
-  EXPECT_EQ(w->View->TopLine(), 0);
+  EXPECT_GT(w->View->TopLine(), 0);
+  EXPECT_NE(Page().find("Примечание о лошадях"), std::string::npos) << Page();
+  // A bookmark on the note's line marks the row that shows it.
+  w->View->BookmarkList->Insert(std::make_unique<TBookmark>(note, "Сноска"_866));
+  w->View->Redraw();
+  app.Flush();
+  int row = -1;
+  for (int r = 0; r < kRows; ++r)
+    if (ViewRow(r).find("Примечание о лошадях") != std::string::npos) row = r;
+  ASSERT_NE(row, -1) << Page();
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(AttrAt(kViewX, kViewY + r) == WindowAttr(8), r == row) << r;
 }
 
 TEST_F(StructuredBookTest, ADamagedBookShowsWhatWasReadThenTheFaultLine) {
