@@ -45,6 +45,9 @@ key Escape
 # --- two books open at exit: the tale (bottom) and the guide at line 40 (top).
 key F3
 wait_for "Выбор файла" "F3 again"
+# The guide, then the sample EPUB and FB2, then the tale.
+key Down
+key Down
 key Down
 key Enter
 wait_for "Сказка о терпеливом читателе ═*1═╗" "the tale opens as window 1"

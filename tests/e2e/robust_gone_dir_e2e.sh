@@ -22,6 +22,9 @@ key PageDown
 wait_for "\[ *40/ *116\]" "the open book still reads"
 key F3
 wait_for "Выбор файла" "the old listing still opens"
+# Past the sample EPUB and FB2 to the tale.
+key Down
+key Down
 key Down
 key Enter
 wait_for "Не могу найти файл SKAZKA.TXT" "a listed book that is gone is reported"
