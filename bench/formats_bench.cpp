@@ -132,7 +132,7 @@ void RunFormats(TBench& bench) {
     }
   });
   if (described != 1000) std::fprintf(stderr, "formats: %d of 1000 books described\n", described);
-  TBench::Report("scan_1k_fb2zip_ms", scanMs);
+  TBench::Report("info_1k_fb2zip_ms", scanMs);  // the list itself: scan_1k_fb2zip_ms
 }
 
 const bool registered = RegisterBenchSection("formats", &RunFormats);
