@@ -190,6 +190,7 @@ std::vector<std::string> PendingFiles(const sys::TOpenDirectory& dir, std::strin
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (auto& [changed, name] : found) names.push_back(std::move(name));
   return names;
 }
