@@ -323,7 +323,7 @@ TEST(InfoRequest, HelpAndVersionWinWherever) {
   const std::string usage = UsageText("/home/ann/.local/state/kalipson");
   for (std::string_view needed :
        {"/F"sv, "-h, --help"sv, "~/.local/state/kalipson"sv, "../share/kalipson"sv, "KALIPSON.EXT"sv,
-        "3 - состояние не сохранено"sv, "Сейчас это /home/ann/.local/state/kalipson\n"sv})
+        "3 - состояние не сохранено"sv, "хранится в директории /home/ann/.local/state/kalipson\n"sv})
     EXPECT_NE(usage.find(cp866::FromUtf8(needed)), std::string::npos) << needed;
 }
 
