@@ -66,23 +66,30 @@ const char* MisdeclaredEncoding(std::string_view head) {
       if (!SameNoCase(name, "utf-8") && !SameNoCase(name, "utf8")) return nullptr;
     }
   }
+  // A stray byte in a book of UTF-8 letters is a fault of that book, not
+  // another code page: the code page must account for most of the letters.
   const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  std::size_t letters = 0;
+  std::size_t broken = 0;
   for (std::size_t i = 0; i < head.size();) {
     const enc::TUtf8Step step = enc::NextUtf8(bytes + i, head.size() - i);
     if (step.Cut) break;
     if (!step.Valid) {
-      switch (enc::DetectEncoding(head)) {
-        case enc::TEncoding::Cp1251:
-          return "windows-1251";
-        case enc::TEncoding::Koi8R:
-          return "koi8-r";
-        default:
-          return nullptr;
-      }
+      ++broken;
+    } else if (step.Length > 1) {
+      ++letters;
     }
     i += step.Length;
   }
-  return nullptr;
+  if (broken == 0 || broken <= letters) return nullptr;
+  switch (enc::DetectEncoding(head)) {
+    case enc::TEncoding::Cp1251:
+      return "windows-1251";
+    case enc::TEncoding::Koi8R:
+      return "koi8-r";
+    default:
+      return nullptr;
+  }
 }
 
 std::string_view AttributeOf(const char* const* attributes, std::string_view name) {

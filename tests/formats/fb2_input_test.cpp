@@ -97,6 +97,12 @@ TEST(Fb2Input, AMisdeclaredCodePageIsReadAsItsLettersShow) {
   }
 }
 
+TEST(Fb2Input, AStrayByteInAUtf8BookIsAFaultNotACodePage) {
+  const formats::TMadeBook book =
+      formats::MakeBook(TFormat::Fb2, Fb2Document("UTF-8", "Ёж", kRussian + "</p><p>ещё \xC0 текст"));
+  EXPECT_EQ(book.Text, kRussian + "\nещё\n\n" + std::string(formats::kDamagedLine) + "\n");
+}
+
 TEST(Fb2Input, OtherEncodingsAreRefusedWithTheirMessage) {
   for (const char* encoding : {"Shift_JIS", "x-unknown", "CP866"}) {
     const formats::TMadeBook book = formats::MakeBook(TFormat::Fb2, Fb2Document(encoding, "A", "B"));

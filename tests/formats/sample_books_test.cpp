@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,19 @@ TEST_P(SampleBook, ReadsWholeWithItsContents) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   EXPECT_NE(book.Text.find("одиннадцать книг[1]."), std::string::npos);
   EXPECT_NE(book.Text.find("\nПримечания\n\n"), std::string::npos);
+}
+
+// Remembered lines and bookmarks of every reader's books depend on the made
+// text staying as it is. A change here changes the shape: raise
+// kShapeVersion, carry old positions over, and then update these texts.
+TEST_P(SampleBook, MakesTheTextOfShapeVersionOne) {
+  const std::string path = std::string(KP_SOURCE_DIR) + "/books/" + GetParam().Name;
+  std::ifstream in(std::string(KP_SOURCE_DIR) + "/tests/formats/made/" + GetParam().Name + ".txt",
+                   std::ios::binary);
+  const std::string made((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(formats::kShapeVersion, 1);
+  EXPECT_EQ(formats::ReadBook(GetParam().Format, path).Text, made);
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, SampleBook,
