@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/text/encoding.h"
 #include "platform/views/work_poll.h"
 #include "viewer/pager.h"
+#include "viewer/heading_rules.h"
 #include "viewer/pager_sources.h"
 
 namespace {
@@ -155,6 +157,46 @@ TEST(TextHeadings, TheCorpusFaqByItsChapters) {
   EXPECT_EQ(chapters.back(), 4168);
   EXPECT_EQ(found.size(), 17u);
   EXPECT_NE(std::find(found.begin(), found.end(), TFound{2676, 3, "8.1.2. APT"}), found.end());
+}
+
+// Random books of short and long lines, empty and blank lines, headings
+// and lookalikes, against a reading line by line, so that lines fall on
+// every edge of the blocks the file is read in.
+TEST(TextHeadings, AgreeWithLineByLineOnRandomBooks) {
+  std::mt19937 rng(2027);
+  std::size_t headings = 0;
+  const std::vector<std::string> lines = {
+      "", "", "", "  ", "\t", Cp("ГЛАВА 1"), Cp("Глава вторая"), Cp("  Часть 3  "), "IV", Cp("текст"),
+      Cp("ЭТО КОНЕЦ."), "* * *", Cp("ВОЙНА И МИР"), std::string(70, 'x'), std::string(3000, 'y'),
+      "  " + std::string(150, 'Z')};
+  for (int book = 0; book < 40; ++book) {
+    for (const std::string brk : {"\r\n", "\n", "\r"}) {
+      std::vector<std::string> text;
+      std::string data;
+      const std::size_t size = 50000 + rng() % 300000;
+      while (data.size() < size) {
+        text.push_back(lines[rng() % lines.size()]);
+        data += text.back() + brk;
+      }
+      if (rng() % 2 == 0) {
+        text.push_back(lines[rng() % lines.size()]);  // a last line without its break
+        data += text.back();
+      }
+      auto blank = [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; };
+      std::vector<TFound> expected;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (blank(text[i]) || (i > 0 && !blank(text[i - 1])) || (i + 1 < text.size() && !blank(text[i + 1])))
+          continue;
+        const std::string_view t = TrimBlanks(text[i]);
+        if (const int level = HeadingLevel(t))
+          expected.push_back({static_cast<std::int32_t>(i), level, cp866::ToUtf8(t)});
+      }
+      // A final break opens no line: the lines the pager counts.
+      ASSERT_EQ(Headings(data), expected) << "book " << book << " break " << static_cast<int>(brk.back());
+      headings += expected.size();
+    }
+  }
+  EXPECT_GT(headings, 1000u);
 }
 
 class TStopAfter : public TWorkPoll {
