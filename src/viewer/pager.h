@@ -78,6 +78,10 @@ class TPager {
   std::size_t ByteOrderMark() const { return bomLength_; }
   // Each LF ends a line (the book has no CR at all and at least one LF).
   bool UnixText() const { return index_.UnixText(); }
+  // A line start of the counting pass at or before file offset `offset`.
+  TLineIndex::TCheckpoint LineStartAtOrBefore(std::int64_t offset) const {
+    return index_.CheckpointAtOrBeforeOffset(offset);
+  }
   int MaxLineBytes() const { return window_.MaxLineBytes(); }
   // Keeps up to maxLineBytes of each line from now on (a line in a code of
   // several bytes a character, a whole paragraph to wrap), keeping the

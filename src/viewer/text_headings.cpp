@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/views/work_poll.h"
 #include "viewer/heading_rules.h"
 #include "viewer/line_breaks.h"
@@ -19,11 +23,16 @@ constexpr std::size_t kBlock = 64 * 1024;
 // the cost (an empty line of thousands of blanks).
 constexpr std::size_t kKeep = 4096;
 
-// Sixteen bytes compared at once, as the counting pass compares them. The
-// lanes of a mask are in memory order (both x86-64 and arm64 are little
-// endian).
+// A step of the scan: 64 bytes, one bit for each place where a byte that
+// may end a line (the break, or the LF of CR LF) is followed by one that may
+// begin an empty line (the break, a blank or a tab).
+struct TStep {
+  std::size_t At;      // the step's first byte
+  std::uint64_t Bits;  // bit i: the pair at At + i
+};
+
+// Sixteen bytes compared at once, as the counting pass compares them.
 typedef signed char TBytes16 __attribute__((vector_size(16)));  // NOLINT(modernize-use-using)
-typedef TBytes16 TMask16;
 
 TBytes16 Load16(const char* p) {
   TBytes16 v;
@@ -31,25 +40,84 @@ TBytes16 Load16(const char* p) {
   return v;
 }
 
-TBytes16 Splat(char c) {
+TBytes16 Splat16(char c) {
   TBytes16 v;
   for (int i = 0; i < 16; ++i) v[i] = static_cast<signed char>(c);
   return v;
 }
 
-bool Any(TMask16 v) {
+// The lanes of a mask (0 or -1 each) as 16 bits, lane 0 lowest (the lanes
+// are in memory order: x86-64 and arm64 are little endian).
+std::uint64_t Bits16(TBytes16 m) {
   std::uint64_t half[2];
-  std::memcpy(half, &v, sizeof half);
-  return (half[0] | half[1]) != 0;
+  std::memcpy(half, &m, sizeof half);
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  constexpr std::uint64_t kGather = 0x0002040810204081ULL;
+  // Each lane's top bit, gathered into the top byte.
+  const std::uint64_t lo = ((half[0] & kTops) * kGather) >> 56;
+  const std::uint64_t hi = ((half[1] & kTops) * kGather) >> 56;
+  return lo | (hi << 8);
 }
 
-// The first lane set in a mask that has one.
-std::size_t FirstLane(TMask16 v) {
-  std::uint64_t half[2];
-  std::memcpy(half, &v, sizeof half);
-  if (half[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(half[0]) / 8);
-  return 8 + static_cast<std::size_t>(__builtin_ctzll(half[1]) / 8);
+// The first step from `from` with a pair, or {the first step that would
+// read past `last`, 0}; a pair may start at last - 1 at most.
+TStep FindStep16(const char* buf, std::size_t from, std::size_t last, char brk) {
+  const TBytes16 b = Splat16(brk), lf = Splat16(kLF), blank = Splat16(' '), tab = Splat16('\t');
+  auto lanes = [&](const char* p) {
+    const TBytes16 x = Load16(p), y = Load16(p + 1);
+    return ((x == b) | (x == lf)) & ((y == b) | (y == blank) | (y == tab));
+  };
+  std::size_t q = from;
+  for (; q + 64 <= last; q += 64) {
+    const char* at = buf + q;
+    const TBytes16 m0 = lanes(at), m1 = lanes(at + 16), m2 = lanes(at + 32), m3 = lanes(at + 48);
+    std::uint64_t any[2];
+    const TBytes16 all = m0 | m1 | m2 | m3;
+    std::memcpy(any, &all, sizeof any);
+    if ((any[0] | any[1]) == 0) continue;
+    return {q, Bits16(m0) | Bits16(m1) << 16 | Bits16(m2) << 32 | Bits16(m3) << 48};
+  }
+  return {q, 0};
 }
+
+#if defined(__x86_64__)
+// The same, 32 bytes at once, on a processor that has AVX2: twice the bytes
+// an instruction, which the counting pass's speed asks for.
+__attribute__((target("avx2"))) TStep FindStep32(const char* buf, std::size_t from, std::size_t last,
+                                                 char brk) {
+  const __m256i b = _mm256_set1_epi8(brk), lf = _mm256_set1_epi8(kLF), blank = _mm256_set1_epi8(' '),
+                tab = _mm256_set1_epi8('\t');
+  std::size_t q = from;
+  for (; q + 64 <= last; q += 64) {
+    __m256i m[2];
+    for (int k = 0; k < 2; ++k) {
+      const char* p = buf + q + 32 * k;
+      __m256i x, y;
+      std::memcpy(&x, p, sizeof x);
+      std::memcpy(&y, p + 1, sizeof y);
+      const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, b), _mm256_cmpeq_epi8(x, lf));
+      const __m256i starts = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(y, b), _mm256_cmpeq_epi8(y, blank)),
+                                             _mm256_cmpeq_epi8(y, tab));
+      m[k] = _mm256_and_si256(ends, starts);
+    }
+    const __m256i all = _mm256_or_si256(m[0], m[1]);
+    if (_mm256_testz_si256(all, all) != 0) continue;
+    const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(m[0]));
+    const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(m[1]));
+    return {q, std::uint64_t{lo} | std::uint64_t{hi} << 32};
+  }
+  return {q, 0};
+}
+
+TStep FindStep(const char* buf, std::size_t from, std::size_t last, char brk) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? FindStep32(buf, from, last, brk) : FindStep16(buf, from, last, brk);
+}
+#else
+TStep FindStep(const char* buf, std::size_t from, std::size_t last, char brk) {
+  return FindStep16(buf, from, last, brk);
+}
+#endif
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -60,22 +128,20 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 class THeadingScan {
  public:
   THeadingScan(TPager& pager, const TLineForm& form, std::vector<THeading>& out)
-      : out_(out),
+      : pager_(pager),
+        out_(out),
         form_(form),
         brk_(pager.UnixText() ? kLF : kCR),
         lfJoins_(!pager.UnixText()),
-        bom_(form.Encoding == enc::TEncoding::Utf8 ? pager.ByteOrderMark() : 0),
-        topLanes_(Splat(static_cast<char>(0x80))),
-        crTopLanes_(Splat(static_cast<char>(kCR ^ 0x80))),
-        blankTopLanes_(Splat(static_cast<char>(' ' ^ 0x80))),
-        lfLanes_(Splat(kLF)) {
+        bom_(form.Encoding == enc::TEncoding::Utf8 ? pager.ByteOrderMark() : 0) {
     form_.MaxChars = 4 * kHeadingMaxChars;
     const std::size_t perChar = form.Encoding == enc::TEncoding::Utf8 ? 4 : 1;
     // Trailing blanks beside a heading's longest text.
     rawLimit_ = kHeadingMaxChars * perChar + 64 + bom_;
   }
 
-  bool Run(TPager& pager, TWorkPoll* poll) {
+  bool Run(TWorkPoll* poll) {
+    TPager& pager = pager_;
     const std::int64_t size = pager.FileSize();
     buf_ = std::make_unique_for_overwrite<char[]>(kBlock + kKeep + 16);
     std::int64_t offset = 0;
@@ -95,38 +161,23 @@ class THeadingScan {
  private:
   static constexpr std::size_t kNone = SIZE_MAX;
   // The first position q from `from` on where buf[q] may end a line and
-  // buf[q + 1] may begin an empty one; n_ - 1 or more when none.
-  std::size_t NextCandidate(std::size_t from) const {
+  // buf[q + 1] may begin an empty one; n_ - 1 or more when none. The step
+  // found last is kept: its other places come next.
+  std::size_t NextCandidate(std::size_t from) {
     const char* buf = buf_.get();
     if (n_ < 2) return n_;
     const std::size_t last = n_ - 1;  // buf[q + 1] must be read
-    // A superset, cheap to test: a byte up to CR, then one up to a blank
-    // but LF (so not every CR LF). Bytes are compared as unsigned by
-    // flipping their top bit. The exact test follows where it lets through.
-    const TBytes16 top = topLanes_, x13 = crTopLanes_, y32 = blankTopLanes_, lf = lfLanes_;
-    auto lanes = [&](const char* p) {
-      const TBytes16 x = Load16(p), y = Load16(p + 1);
-      return ((x ^ top) <= x13) & ((y ^ top) <= y32) & (y != lf);
-    };
-    std::size_t q = from;
-    // Sixty-four bytes a step, one test of them all: most steps hold no
-    // empty line. In a step that holds one, its lane is the place.
-    while (q + 64 <= last) {
-      const char* at = buf + q;
-      const TMask16 m[4] = {lanes(at), lanes(at + 16), lanes(at + 32), lanes(at + 48)};
-      if (Any(m[0] | m[1] | m[2] | m[3])) {
-        for (int k = 0; k < 4; ++k) {
-          for (TMask16 v = m[k]; Any(v);) {
-            const std::size_t lane = FirstLane(v);
-            const std::size_t c = q + 16 * static_cast<std::size_t>(k) + lane;
-            if (Exact(buf[c], buf[c + 1])) return c;
-            v[lane] = 0;
-          }
-        }
+    for (;;) {
+      if (step_.Bits != 0 && from >= step_.At && from < step_.At + 64) {
+        const std::uint64_t rest = step_.Bits & (~std::uint64_t{0} << (from - step_.At));
+        if (rest != 0) return step_.At + static_cast<std::size_t>(__builtin_ctzll(rest));
+        from = step_.At + 64;
       }
-      q += 64;
+      step_ = FindStep(buf, from, last, brk_);
+      if (step_.Bits == 0) break;
+      from = step_.At;
     }
-    for (; q < last; ++q)
+    for (std::size_t q = step_.At; q < last; ++q)
       if (Exact(buf[q], buf[q + 1])) return q;
     return last;
   }
@@ -219,24 +270,38 @@ class THeadingScan {
   }
 
   void Consider(std::size_t h, std::size_t he) {
-    const std::int32_t line = LineAt(h);
-    ShapeLine(std::string_view(buf_.get() + h, he - h), form_, shaped_, line == 0 ? bom_ : 0);
+    const bool first = base_ + static_cast<std::int64_t>(h) == 0;
+    ShapeLine(std::string_view(buf_.get() + h, he - h), form_, shaped_, first ? bom_ : 0);
     const std::string_view text = TrimBlanks(shaped_.Text);
     const THeadingLevel level = HeadingLevel(text);
-    if (level != kNoHeading) out_.push_back(THeading{line, level, std::string(text)});
+    // Only a heading is worth counting the lines to.
+    if (level != kNoHeading) out_.push_back(THeading{LineAt(h), level, std::string(text)});
   }
 
-  // The book line that starts at p, counting the breaks not counted yet.
+  // The book line that starts at buffer position p. Headings are few: the
+  // breaks are counted from the last line known, or from the counting
+  // pass's nearest line start when that is nearer, not over the whole book.
   std::int32_t LineAt(std::size_t p) {
-    if (p > counted_) {
-      breaks_ += CountBreaks(buf_.get() + counted_, p - counted_, brk_);
-      counted_ = p;
+    const std::int64_t at = base_ + static_cast<std::int64_t>(p);
+    const TLineIndex::TCheckpoint near = pager_.LineStartAtOrBefore(at);
+    if (near.offset > known_.offset) known_ = near;
+    std::int64_t lines = known_.line;
+    std::int64_t from = known_.offset;
+    // Bytes before the buffer are read again.
+    char again[4096];
+    while (from < base_) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(sizeof again, base_ - from));
+      const std::int64_t got = pager_.ReadRaw(from, again, n);
+      if (got <= 0) break;
+      lines += CountBreaks(again, static_cast<std::size_t>(got), brk_);
+      from += got;
     }
-    return static_cast<std::int32_t>(breaks_);
+    if (from >= base_) lines += CountBreaks(buf_.get() + (from - base_), static_cast<std::size_t>(at - from), brk_);
+    known_ = {static_cast<std::int32_t>(lines), at};
+    return known_.line;
   }
 
-  // Drops what the next block does not need, counting its breaks first.
-  // The last three bytes stay, so that a break at the end of this block and
+  // Drops what the next block does not need. The last three bytes stay, so that a break at the end of this block and
   // an empty line at the start of the next are seen together; so do the
   // line after the last empty line (a heading, perhaps) and an empty line
   // that waits for its end.
@@ -252,25 +317,26 @@ class THeadingScan {
     }
     pos_ = (wait_ != kNone && n_ - wait_ <= kKeep ? wait_ : n_ >= 3 ? n_ - 2 : n_) - from;
     wait_ = kNone;
-    LineAt(from);
     std::memmove(buf_.get(), buf_.get() + from, n_ - from);
     n_ -= from;
-    counted_ -= from;
+    base_ += static_cast<std::int64_t>(from);
+    step_ = {0, 0};
     if (prevEnd_ != kNone) prevEnd_ -= from;
   }
 
+  TPager& pager_;
   std::vector<THeading>& out_;
   TLineForm form_;
   char brk_;
   bool lfJoins_;
   std::size_t bom_;
-  TBytes16 topLanes_, crTopLanes_, blankTopLanes_, lfLanes_;
+  TStep step_{0, 0};  // the step NextCandidate found last, in this buffer
   std::size_t rawLimit_ = 0;
   std::unique_ptr<char[]> buf_;
   std::size_t n_ = 0;
   std::size_t pos_ = 0;      // the search for an empty line goes on here
-  std::size_t counted_ = 0;  // the breaks before it are in breaks_
-  std::int64_t breaks_ = 0;
+  std::int64_t base_ = 0;  // the file offset of buf_[0]
+  TLineIndex::TCheckpoint known_{0, 0};  // a line start known, the last counted to
   std::size_t prevEnd_ = kNone;  // where the line after the last empty line starts
   std::size_t wait_ = kNone;     // a candidate whose line goes on in the next block
   bool first_ = true;
@@ -283,5 +349,5 @@ class THeadingScan {
 bool FindTextHeadings(TPager& pager, const TLineForm& form, std::vector<THeading>& out, TWorkPoll* poll) {
   if (pager.TotalLines() <= 0 || pager.IoError() != 0) return pager.IoError() == 0;
   THeadingScan scan(pager, form, out);
-  return scan.Run(pager, poll);
+  return scan.Run(poll);
 }
