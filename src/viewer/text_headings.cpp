@@ -22,14 +22,9 @@ constexpr std::size_t kBlock = 64 * 1024;
 // the start of the line after it. A longer stretch holds no heading worth
 // the cost (an empty line of thousands of blanks).
 constexpr std::size_t kKeep = 4096;
-
-// A step of the scan: 64 bytes, one bit for each place where a byte that
-// may end a line (the break, or the LF of CR LF) is followed by one that may
-// begin an empty line (the break, a blank or a tab).
-struct TStep {
-  std::size_t At;      // the step's first byte
-  std::uint64_t Bits;  // bit i: the pair at At + i
-};
+// The blanks an empty line before a heading may hold for the heading to be
+// seen (a line of blanks is an empty line).
+constexpr std::size_t kBlankSlack = 66;
 
 // Sixteen bytes compared at once, as the counting pass compares them.
 typedef signed char TBytes16 __attribute__((vector_size(16)));  // NOLINT(modernize-use-using)
@@ -59,63 +54,58 @@ std::uint64_t Bits16(TBytes16 m) {
   return lo | (hi << 8);
 }
 
-// The first step from `from` with a pair, or {the first step that would
-// read past `last`, 0}; a pair may start at last - 1 at most.
-TStep FindStep16(const char* buf, std::size_t from, std::size_t last, char brk) {
+// Marks, 64 bytes a word, every place q < steps * 64 where a byte that may
+// end a line (the break, or the LF of CR LF) is followed by one that may
+// begin an empty line (the break, a blank or a tab): bit q % 64 of word
+// q / 64. The bytes up to steps * 64 must be readable. No branch depends on
+// the text, so the marking runs at the speed of the loads.
+void MarkPairs16(const char* buf, std::size_t steps, char brk, std::uint64_t* words) {
   const TBytes16 b = Splat16(brk), lf = Splat16(kLF), blank = Splat16(' '), tab = Splat16('\t');
   auto lanes = [&](const char* p) {
     const TBytes16 x = Load16(p), y = Load16(p + 1);
     return ((x == b) | (x == lf)) & ((y == b) | (y == blank) | (y == tab));
   };
-  std::size_t q = from;
-  for (; q + 64 <= last; q += 64) {
-    const char* at = buf + q;
-    const TBytes16 m0 = lanes(at), m1 = lanes(at + 16), m2 = lanes(at + 32), m3 = lanes(at + 48);
-    std::uint64_t any[2];
-    const TBytes16 all = m0 | m1 | m2 | m3;
-    std::memcpy(any, &all, sizeof any);
-    if ((any[0] | any[1]) == 0) continue;
-    return {q, Bits16(m0) | Bits16(m1) << 16 | Bits16(m2) << 32 | Bits16(m3) << 48};
+  for (std::size_t i = 0; i < steps; ++i) {
+    const char* at = buf + 64 * i;
+    words[i] = Bits16(lanes(at)) | Bits16(lanes(at + 16)) << 16 | Bits16(lanes(at + 32)) << 32 |
+               Bits16(lanes(at + 48)) << 48;
   }
-  return {q, 0};
 }
 
 #if defined(__x86_64__)
-// The same, 32 bytes at once, on a processor that has AVX2: twice the bytes
-// an instruction, which the counting pass's speed asks for.
-__attribute__((target("avx2"))) TStep FindStep32(const char* buf, std::size_t from, std::size_t last,
-                                                 char brk) {
+// The same, 32 bytes at once, on a processor that has AVX2.
+__attribute__((target("avx2"))) void MarkPairs32(const char* buf, std::size_t steps, char brk,
+                                                 std::uint64_t* words) {
   const __m256i b = _mm256_set1_epi8(brk), lf = _mm256_set1_epi8(kLF), blank = _mm256_set1_epi8(' '),
                 tab = _mm256_set1_epi8('\t');
-  std::size_t q = from;
-  for (; q + 64 <= last; q += 64) {
-    __m256i m[2];
+  for (std::size_t i = 0; i < steps; ++i) {
+    std::uint64_t word = 0;
     for (int k = 0; k < 2; ++k) {
-      const char* p = buf + q + 32 * k;
+      const char* p = buf + 64 * i + 32 * k;
       __m256i x, y;
       std::memcpy(&x, p, sizeof x);
       std::memcpy(&y, p + 1, sizeof y);
       const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, b), _mm256_cmpeq_epi8(x, lf));
-      const __m256i starts = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(y, b), _mm256_cmpeq_epi8(y, blank)),
-                                             _mm256_cmpeq_epi8(y, tab));
-      m[k] = _mm256_and_si256(ends, starts);
+      const __m256i starts = _mm256_or_si256(
+          _mm256_or_si256(_mm256_cmpeq_epi8(y, b), _mm256_cmpeq_epi8(y, blank)), _mm256_cmpeq_epi8(y, tab));
+      word |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(ends, starts)))}
+              << (32 * k);
     }
-    const __m256i all = _mm256_or_si256(m[0], m[1]);
-    if (_mm256_testz_si256(all, all) != 0) continue;
-    const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(m[0]));
-    const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(m[1]));
-    return {q, std::uint64_t{lo} | std::uint64_t{hi} << 32};
+    words[i] = word;
   }
-  return {q, 0};
 }
 
-TStep FindStep(const char* buf, std::size_t from, std::size_t last, char brk) {
+void MarkPairsFast(const char* buf, std::size_t steps, char brk, std::uint64_t* words) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? FindStep32(buf, from, last, brk) : FindStep16(buf, from, last, brk);
+  if (avx2) {
+    MarkPairs32(buf, steps, brk, words);
+  } else {
+    MarkPairs16(buf, steps, brk, words);
+  }
 }
 #else
-TStep FindStep(const char* buf, std::size_t from, std::size_t last, char brk) {
-  return FindStep16(buf, from, last, brk);
+void MarkPairsFast(const char* buf, std::size_t steps, char brk, std::uint64_t* words) {
+  MarkPairs16(buf, steps, brk, words);
 }
 #endif
 
@@ -160,26 +150,28 @@ class THeadingScan {
 
  private:
   static constexpr std::size_t kNone = SIZE_MAX;
+  // Marks every pair of the buffer (MarkPairsFast), the last bytes one by one.
+  void MarkPairs() {
+    const std::size_t pairs = n_ > 0 ? n_ - 1 : 0;                 // the pair at q reads buf[q + 1]
+    const std::size_t steps = pairs >= 65 ? (pairs - 1) / 64 : 0;  // a step reads 65 bytes
+    bits_.assign((pairs + 63) / 64 + 1, 0);
+    MarkPairsFast(buf_.get(), steps, brk_, bits_.data());
+    for (std::size_t q = 64 * steps; q < pairs; ++q)
+      if (Exact(buf_[q], buf_[q + 1])) bits_[q / 64] |= std::uint64_t{1} << (q % 64);
+  }
+
   // The first position q from `from` on where buf[q] may end a line and
-  // buf[q + 1] may begin an empty one; n_ - 1 or more when none. The step
-  // found last is kept: its other places come next.
-  std::size_t NextCandidate(std::size_t from) {
-    const char* buf = buf_.get();
-    if (n_ < 2) return n_;
-    const std::size_t last = n_ - 1;  // buf[q + 1] must be read
-    for (;;) {
-      if (step_.Bits != 0 && from >= step_.At && from < step_.At + 64) {
-        const std::uint64_t rest = step_.Bits & (~std::uint64_t{0} << (from - step_.At));
-        if (rest != 0) return step_.At + static_cast<std::size_t>(__builtin_ctzll(rest));
-        from = step_.At + 64;
-      }
-      step_ = FindStep(buf, from, last, brk_);
-      if (step_.Bits == 0) break;
-      from = step_.At;
+  // buf[q + 1] may begin an empty one; n_ - 1 or more when none.
+  std::size_t NextCandidate(std::size_t from) const {
+    if (n_ < 2 || from >= n_ - 1) return n_ > 0 ? n_ - 1 : 0;
+    std::size_t w = from / 64;
+    std::uint64_t word = bits_[w] & (~std::uint64_t{0} << (from % 64));
+    const std::size_t words = (n_ - 1 + 63) / 64;
+    while (word == 0) {
+      if (++w >= words) return n_ - 1;
+      word = bits_[w];
     }
-    for (std::size_t q = step_.At; q < last; ++q)
-      if (Exact(buf[q], buf[q + 1])) return q;
-    return last;
+    return 64 * w + static_cast<std::size_t>(__builtin_ctzll(word));
   }
 
   // x may end a line and y begin an empty one.
@@ -207,6 +199,7 @@ class THeadingScan {
   }
 
   void Scan() {
+    MarkPairs();
     if (first_) {
       first_ = false;
       // The book's start counts as an empty line before line 0, and line 0
@@ -218,10 +211,23 @@ class THeadingScan {
         if (next < n_) prevEnd_ = next;
       }
     }
-    std::size_t q = pos_;
-    for (;;) {
-      q = NextCandidate(q);
+    std::size_t q = NextCandidate(pos_);
+    for (;; q = NextCandidate(q)) {
       if (q + 1 >= n_) break;
+      // A place is looked at closely only when a heading may stand next to
+      // it: after an empty line just before, or before another place just
+      // after. Most empty lines of a book have neither.
+      if (prevEnd_ == kNone || q + 1 - prevEnd_ > rawLimit_ + 2) {
+        prevEnd_ = kNone;
+        const std::size_t next = NextCandidate(q + 1);
+        const bool near = next + 1 < n_ ? next - q <= rawLimit_ + kBlankSlack
+                                        : !atEnd_ || n_ - q <= rawLimit_ + kBlankSlack;
+        if (!near) {
+          q = next;
+          if (q + 1 >= n_) break;
+          continue;
+        }
+      }
       const std::size_t s = q + 1;
       if (!StartsLine(s)) {
         ++q;
@@ -296,15 +302,15 @@ class THeadingScan {
       lines += CountBreaks(again, static_cast<std::size_t>(got), brk_);
       from += got;
     }
-    if (from >= base_) lines += CountBreaks(buf_.get() + (from - base_), static_cast<std::size_t>(at - from), brk_);
+    if (from >= base_)
+      lines += CountBreaks(buf_.get() + (from - base_), static_cast<std::size_t>(at - from), brk_);
     known_ = {static_cast<std::int32_t>(lines), at};
     return known_.line;
   }
 
-  // Drops what the next block does not need. The last three bytes stay, so that a break at the end of this block and
-  // an empty line at the start of the next are seen together; so do the
-  // line after the last empty line (a heading, perhaps) and an empty line
-  // that waits for its end.
+  // Drops what the next block does not need. The last three bytes stay, so that a break at the end of this
+  // block and an empty line at the start of the next are seen together; so do the line after the last empty
+  // line (a heading, perhaps) and an empty line that waits for its end.
   void Carry() {
     std::size_t from = n_ >= 3 ? n_ - 3 : 0;
     if (wait_ != kNone && n_ - wait_ <= kKeep) from = std::min(from, wait_ > 0 ? wait_ - 1 : 0);
@@ -320,7 +326,7 @@ class THeadingScan {
     std::memmove(buf_.get(), buf_.get() + from, n_ - from);
     n_ -= from;
     base_ += static_cast<std::int64_t>(from);
-    step_ = {0, 0};
+
     if (prevEnd_ != kNone) prevEnd_ -= from;
   }
 
@@ -330,15 +336,15 @@ class THeadingScan {
   char brk_;
   bool lfJoins_;
   std::size_t bom_;
-  TStep step_{0, 0};  // the step NextCandidate found last, in this buffer
+  std::vector<std::uint64_t> bits_;  // bit q: the pair at q, for the buffer as it is
   std::size_t rawLimit_ = 0;
   std::unique_ptr<char[]> buf_;
   std::size_t n_ = 0;
-  std::size_t pos_ = 0;      // the search for an empty line goes on here
-  std::int64_t base_ = 0;  // the file offset of buf_[0]
+  std::size_t pos_ = 0;                  // the search for an empty line goes on here
+  std::int64_t base_ = 0;                // the file offset of buf_[0]
   TLineIndex::TCheckpoint known_{0, 0};  // a line start known, the last counted to
-  std::size_t prevEnd_ = kNone;  // where the line after the last empty line starts
-  std::size_t wait_ = kNone;     // a candidate whose line goes on in the next block
+  std::size_t prevEnd_ = kNone;          // where the line after the last empty line starts
+  std::size_t wait_ = kNone;             // a candidate whose line goes on in the next block
   bool first_ = true;
   bool atEnd_ = false;
   TShownLine shaped_;
