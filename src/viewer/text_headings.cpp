@@ -4,10 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/views/work_poll.h"
 #include "viewer/heading_rules.h"
 #include "viewer/line_breaks.h"
@@ -15,9 +11,6 @@
 
 namespace {
 
-// Reads of the size the counting pass makes, so that the block stays in the
-// cache while it is looked at.
-constexpr std::size_t kBlock = 64 * 1024;
 // The most bytes kept of a block for the next: an empty line, a heading and
 // the start of the line after it. A longer stretch holds no heading worth
 // the cost (an empty line of thousands of blanks).
@@ -73,23 +66,29 @@ void MarkPairs16(const char* buf, std::size_t steps, char brk, std::uint64_t* wo
 }
 
 #if defined(__x86_64__)
-// The same, 32 bytes at once, on a processor that has AVX2.
+typedef char TBytes32 __attribute__((vector_size(32)));  // NOLINT(modernize-use-using)
+
+// The same, 32 bytes at once, on a processor that has AVX2: the compiler
+// gives these vectors its instructions in this function only.
 __attribute__((target("avx2"))) void MarkPairs32(const char* buf, std::size_t steps, char brk,
                                                  std::uint64_t* words) {
-  const __m256i b = _mm256_set1_epi8(brk), lf = _mm256_set1_epi8(kLF), blank = _mm256_set1_epi8(' '),
-                tab = _mm256_set1_epi8('\t');
+  TBytes32 b, lf, blank, tab;
+  for (int i = 0; i < 32; ++i) {
+    b[i] = brk;
+    lf[i] = kLF;
+    blank[i] = ' ';
+    tab[i] = '\t';
+  }
   for (std::size_t i = 0; i < steps; ++i) {
     std::uint64_t word = 0;
     for (int k = 0; k < 2; ++k) {
       const char* p = buf + 64 * i + 32 * k;
-      __m256i x, y;
+      TBytes32 x, y;
       std::memcpy(&x, p, sizeof x);
       std::memcpy(&y, p + 1, sizeof y);
-      const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, b), _mm256_cmpeq_epi8(x, lf));
-      const __m256i starts = _mm256_or_si256(
-          _mm256_or_si256(_mm256_cmpeq_epi8(y, b), _mm256_cmpeq_epi8(y, blank)), _mm256_cmpeq_epi8(y, tab));
-      word |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(ends, starts)))}
-              << (32 * k);
+      const TBytes32 m = ((x == b) | (x == lf)) & ((y == b) | (y == blank) | (y == tab));
+      // The top bit of every lane, as the processor gathers them.
+      word |= std::uint64_t{static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256(m))} << (32 * k);
     }
     words[i] = word;
   }
@@ -117,8 +116,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // only counted.
 class THeadingScan {
  public:
-  THeadingScan(TPager& pager, const TLineForm& form, std::vector<THeading>& out)
-      : pager_(pager),
+  THeadingScan(TPager& pager, const TLineForm& form, std::vector<THeading>& out, std::size_t block)
+      : block_(std::max<std::size_t>(block, 64)),
+        pager_(pager),
         out_(out),
         form_(form),
         brk_(pager.UnixText() ? kLF : kCR),
@@ -133,10 +133,10 @@ class THeadingScan {
   bool Run(TWorkPoll* poll) {
     TPager& pager = pager_;
     const std::int64_t size = pager.FileSize();
-    buf_ = std::make_unique_for_overwrite<char[]>(kBlock + kKeep + 16);
+    buf_ = std::make_unique_for_overwrite<char[]>(block_ + kKeep + 16);
     std::int64_t offset = 0;
     for (;;) {
-      const std::int64_t got = offset < size ? pager.ReadRaw(offset, buf_.get() + n_, kBlock) : 0;
+      const std::int64_t got = offset < size ? pager.ReadRaw(offset, buf_.get() + n_, block_) : 0;
       if (got < 0) return false;
       offset += got;
       n_ += static_cast<std::size_t>(got);
@@ -330,6 +330,7 @@ class THeadingScan {
     if (prevEnd_ != kNone) prevEnd_ -= from;
   }
 
+  std::size_t block_;
   TPager& pager_;
   std::vector<THeading>& out_;
   TLineForm form_;
@@ -352,8 +353,9 @@ class THeadingScan {
 
 }  // namespace
 
-bool FindTextHeadings(TPager& pager, const TLineForm& form, std::vector<THeading>& out, TWorkPoll* poll) {
+bool FindTextHeadings(TPager& pager, const TLineForm& form, std::vector<THeading>& out, TWorkPoll* poll,
+                      std::size_t block) {
   if (pager.TotalLines() <= 0 || pager.IoError() != 0) return pager.IoError() == 0;
-  THeadingScan scan(pager, form, out);
+  THeadingScan scan(pager, form, out, block);
   return scan.Run(poll);
 }

@@ -6,6 +6,7 @@
 // pager's break rule, and each is looked at as the view shows it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,12 @@ struct THeading {
   std::string Text;       // CP866, without the blanks around it
 };
 
+// Long reads: a book is read in few calls, and each block is marked for
+// its empty lines in one go before they are looked at. Tests make it tiny
+// to reach every block edge.
+inline constexpr std::size_t kHeadingBlock = 1 << 20;
+
 // Appends the book's headings in book order. False when the poll stopped
 // the work or a read failed; what was found up to there is kept.
 bool FindTextHeadings(TPager& pager, const TLineForm& form, std::vector<THeading>& out,
-                      TWorkPoll* poll = nullptr);
+                      TWorkPoll* poll = nullptr, std::size_t block = kHeadingBlock);

@@ -17,8 +17,8 @@
 #include "platform/text/cp866.h"
 #include "platform/text/encoding.h"
 #include "platform/views/work_poll.h"
-#include "viewer/pager.h"
 #include "viewer/heading_rules.h"
+#include "viewer/pager.h"
 #include "viewer/pager_sources.h"
 
 namespace {
@@ -37,12 +37,12 @@ std::ostream& operator<<(std::ostream& os, const TFound& f) {
 }
 
 std::vector<TFound> Headings(const std::string& data, TLineForm form = {}, TWorkPoll* poll = nullptr,
-                             bool* complete = nullptr) {
+                             bool* complete = nullptr, std::size_t block = kHeadingBlock) {
   TPager pager;
   EXPECT_TRUE(pager.Open(std::make_unique<TMemorySource>(data), "B.TXT", "/books/", 20));
   form.ExpandTabs = pager.UnixText();
   std::vector<THeading> found;
-  const bool whole = FindTextHeadings(pager, form, found, poll);
+  const bool whole = FindTextHeadings(pager, form, found, poll, block);
   if (complete != nullptr) *complete = whole;
   std::vector<TFound> out;
   for (const THeading& h : found) out.push_back({h.Line, h.Level, cp866::ToUtf8(h.Text)});
@@ -165,10 +165,22 @@ TEST(TextHeadings, TheCorpusFaqByItsChapters) {
 TEST(TextHeadings, AgreeWithLineByLineOnRandomBooks) {
   std::mt19937 rng(2027);
   std::size_t headings = 0;
-  const std::vector<std::string> lines = {
-      "", "", "", "  ", "\t", Cp("ГЛАВА 1"), Cp("Глава вторая"), Cp("  Часть 3  "), "IV", Cp("текст"),
-      Cp("ЭТО КОНЕЦ."), "* * *", Cp("ВОЙНА И МИР"), std::string(70, 'x'), std::string(3000, 'y'),
-      "  " + std::string(150, 'Z')};
+  const std::vector<std::string> lines = {"",
+                                          "",
+                                          "",
+                                          "  ",
+                                          "\t",
+                                          Cp("ГЛАВА 1"),
+                                          Cp("Глава вторая"),
+                                          Cp("  Часть 3  "),
+                                          "IV",
+                                          Cp("текст"),
+                                          Cp("ЭТО КОНЕЦ."),
+                                          "* * *",
+                                          Cp("ВОЙНА И МИР"),
+                                          std::string(70, 'x'),
+                                          std::string(3000, 'y'),
+                                          "  " + std::string(150, 'Z')};
   for (int book = 0; book < 40; ++book) {
     for (const std::string brk : {"\r\n", "\n", "\r"}) {
       std::vector<std::string> text;
@@ -191,8 +203,12 @@ TEST(TextHeadings, AgreeWithLineByLineOnRandomBooks) {
         if (const int level = HeadingLevel(t))
           expected.push_back({static_cast<std::int32_t>(i), level, cp866::ToUtf8(t)});
       }
-      // A final break opens no line: the lines the pager counts.
-      ASSERT_EQ(Headings(data), expected) << "book " << book << " break " << static_cast<int>(brk.back());
+      // A final break opens no line: the lines the pager counts. Blocks of
+      // every size put their edges everywhere.
+      const std::size_t block = 64 + rng() % 5000;
+      ASSERT_EQ(Headings(data, {}, nullptr, nullptr, block), expected)
+          << "book " << book << " break " << static_cast<int>(brk.back()) << " block " << block;
+      ASSERT_EQ(Headings(data), expected) << "book " << book << " in one block";
       headings += expected.size();
     }
   }
