@@ -29,8 +29,8 @@ class TNavBenchApp : public TApplication {
 };
 
 double GrepMs(const std::string& path) {
-  const std::vector<std::string> argv = {"sh",          "-c", "LC_ALL=C grep -c -- \"$1\" \"$2\"; test $? -le 1",
-                                         "sh",          std::string(kAbsent), path};
+  const std::vector<std::string> argv = {
+      "sh", "-c", "LC_ALL=C grep -c -- \"$1\" \"$2\"; test $? -le 1", "sh", std::string(kAbsent), path};
   double best = -1;
   for (int i = 0; i < 3; ++i) {
     const double ms = TBench::RunMs(argv);
@@ -109,8 +109,8 @@ void RunNavigation(TBench& bench) {
     FindAllLines(hitsPager, kAbsent, false, false, {}, {}, 0, nullptr, lines);
     listed = lines.Rows.size();
     notListed = lines.NotListed;
-    auto* dialog = new TLinesDialog(LinesDialogBounds({78, 21}, app.DeskTop->Size), "Найдено"_866, 0,
-                                    FoundNote(lines));
+    auto* dialog =
+        new TLinesDialog(LinesDialogBounds({78, 21}, app.DeskTop->Size), "Найдено"_866, 0, FoundNote(lines));
     dialog->List->NewList(std::move(lines.Rows));
     app.DeskTop->Insert(dialog);
     app.Flush();
