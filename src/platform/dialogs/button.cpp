@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/keys.h"
+#include "platform/views/application.h"
 #include "platform/views/group.h"
 #include "platform/views/hot_keys.h"
 
@@ -40,6 +41,9 @@ void TButton::DrawState(bool down) {
   }
   auto body = static_cast<std::uint8_t>(colours & 0xFF);
   std::uint8_t shadow = MapColor(8);
+  // A monochrome screen has no shade for a shadow, whose half blocks would
+  // read as stray bars: the button is bracketed instead.
+  const bool mono = MonochromeScreen();
   int s = Size.X - 1;
   int titleRow = Size.Y / 2 - 1;
   for (int y = 0; y + 1 < Size.Y; ++y) {
@@ -53,19 +57,23 @@ void TButton::DrawState(bool down) {
       indent = 2;
     } else {
       b.PutAttribute(s, shadow);
-      b.PutChar(s, y == 0 ? kShadowTop : kShadowSide);
+      if (!mono) b.PutChar(s, y == 0 ? kShadowTop : kShadowSide);
       indent = 1;
     }
     if (y == titleRow) {
       int len = CStrLen(Title);
       int l = (Flags & bfLeftJust) ? 1 : std::max(1, (s - len - 1) / 2);
       b.MoveCStr(indent + l, Title, colours);
+      if (mono) {
+        b.PutChar(indent, '[');
+        b.PutChar(indent + s - 2, ']');
+      }
     }
     WriteLine(0, y, Size.X, 1, b);
   }
   TDrawBuffer b;
   b.MoveChar(0, ' ', shadow, Size.X);
-  if (!down) b.MoveChar(2, kShadowBottom, shadow, s - 1);
+  if (!down && !mono) b.MoveChar(2, kShadowBottom, shadow, s - 1);
   WriteLine(0, Size.Y - 1, Size.X, 1, b);
 }
 

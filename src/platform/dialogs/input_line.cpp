@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/keys.h"
+#include "platform/views/application.h"
 
 namespace {
 constexpr std::uint8_t kLeftArrow = 0x11;   // ◄
@@ -32,8 +33,20 @@ bool TInputLine::CanScroll(int delta) const {
   return static_cast<int>(Data.size()) - FirstPos + 2 > Size.X;
 }
 
+namespace {
+
+// On a monochrome screen a field in normal video would not stand out from
+// the text around it: it is underlined (the monochrome adapter's blue on
+// black), so that even an empty one shows where it is.
+std::uint8_t FieldColour(std::uint8_t colour) {
+  if (!MonochromeScreen() || (colour & 0x70) != 0) return colour;
+  return static_cast<std::uint8_t>((colour & 0xF8) | 1);
+}
+
+}  // namespace
+
 void TInputLine::Draw() {
-  std::uint8_t colour = MapColor(Focused() ? 2 : 1);
+  std::uint8_t colour = FieldColour(MapColor(Focused() ? 2 : 1));
   TDrawBuffer b;
   b.MoveChar(0, ' ', colour, Size.X);
   if (FirstPos < static_cast<int>(Data.size()))

@@ -6,6 +6,8 @@
 
 TApplication* TApplication::Running = nullptr;
 
+bool MonochromeScreen() { return TApplication::Running != nullptr && TApplication::Running->ScreenMode == 2; }
+
 const TPalette& StandardColourPalette() {
   static const TPalette p{
       0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x1F, 0x37,

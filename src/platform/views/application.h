@@ -72,3 +72,7 @@ class TApplication : public TGroup {
  private:
   TEvent pending_;
 };
+
+// Whether the running program draws on a monochrome screen, where colours
+// cannot tell a control from the text around it.
+bool MonochromeScreen();
