@@ -89,9 +89,50 @@ void RunExtrasMerge() {
   TBench::Report("state_ext_merge_100k_ms", mergeMs);
 }
 
+// The whole start and exit with that KALIPSON.EXT beside a state file of
+// 10,000 remembered books: the load, then the save that merges both files
+// again under the lock.
+void RunExtrasStartAndExit(TBench& bench) {
+  const std::string dir = bench.Dir() + "/state_ext";
+  std::system(("mkdir -p '" + dir + "'").c_str());
+  const std::string path = dir + "/KALIPSON.DAT";
+  std::remove(path.c_str());
+  BookExtras.Clear();
+  RecentBooks = TBookList(10000, 5);
+  RecentLimit = 10000;
+  for (int b = 0; b < 100000; ++b) {
+    const std::string directory = "/home/reader/books/series " + std::to_string(b % 100) + "/";
+    const std::string name = "B" + std::to_string(b) + ".TXT";
+    BookExtras.Set(directory, name, "encoding", "KOI8-R");
+    if (b % 10 == 0) RememberBook(name, directory, "", b, nullptr);
+  }
+  TStateSettings s;
+  s.Palette = std::string(kPaletteSize, '\x1E');
+  s.RecentLimit = 10000;
+  if (!SaveState(path, s)) {
+    std::fprintf(stderr, "state bench: cannot write %s\n", path.c_str());
+    return;
+  }
+  BookExtras.Clear();
+  RecentBooks = TBookList(50, 5);
+  double start = NowMs();
+  TStateSettings loaded;
+  LoadState(path, loaded);
+  const double loadMs = NowMs() - start;
+  start = NowMs();
+  SaveState(path, loaded);
+  const double saveMs = NowMs() - start;
+  TBench::Report("state_ext_100k_start_ms", loadMs);
+  TBench::Report("state_ext_100k_exit_ms", saveMs);
+  BookExtras.Clear();
+  RecentBooks = TBookList(50, 5);
+  RecentLimit = 50;
+}
+
 void RunState(TBench& bench) {
   RegisterLibraryTypes();
   RunExtrasMerge();
+  RunExtrasStartAndExit(bench);
   for (const TShape& shape : kShapes) {
     const std::string path = StatePath(bench, shape);
     std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
