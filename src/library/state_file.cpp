@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -356,26 +357,26 @@ TStateSave SaveStateAt(const sys::TOpenDirectory& dir, std::string_view name, co
     RecentBooks = MergeRecentBooks(std::move(*diskBooks));
     LinkBooks();
     LinkEntries();
-  } else if (found == TStateLoad::Missing && !pendings.empty()) {
-    // No file, but runs that could not save: their books, with this run's
-    // changes over them; the books this run had from a file that is gone
-    // meanwhile stay after them.
+  } else if ((found == TStateLoad::Missing || found == TStateLoad::Loaded) && !pendings.empty()) {
+    // No list on disk, but runs that could not save: their books, with this
+    // run's changes over them; the books this run had from a file that is
+    // gone meanwhile stay after them.
     TBookList kept(RecentBooks.Limit, RecentBooks.Delta);
     for (const std::string& pending : pendings)
       if (MergePending(dir, pending, kept, diskExtras, nullptr)) merged.push_back(pending);
     TBookList list = MergeRecentBooks(std::move(kept));
+    std::set<std::pair<std::string, std::string>> listed;
+    for (const auto& r : list) listed.emplace(r->Directory, r->FileName);
     while (!RecentBooks.Empty()) {
       std::unique_ptr<TBookRecord> record = RecentBooks.AtRemove(0);
-      bool listed = false;
-      for (const auto& r : list)
-        listed = listed || (r->Directory == record->Directory && r->FileName == record->FileName);
-      if (!listed) list.AtInsert(list.Count(), std::move(record));
+      if (listed.emplace(record->Directory, record->FileName).second)
+        list.AtInsert(list.Count(), std::move(record));
     }
     RecentBooks = std::move(list);
     LinkBooks();
     LinkEntries();
   } else {
-    if (found != TStateLoad::Missing) {
+    if (found != TStateLoad::Missing && found != TStateLoad::Loaded) {
       // A file this run cannot use fully is kept aside, not overwritten;
       // when even that fails, it stays and the save fails with it.
       const sys::DosCode e = dir.BackUp(name, kStateBackupName);

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,26 @@ TEST_F(StateLockTest, ALoadMergesPendingFilesOldestFirst) {
   EXPECT_EQ(back.BookMasks, "*.TXT;*.FB2") << "the settings of the run that ended last";
   EXPECT_TRUE(Named(".pending").empty());
   EXPECT_EQ(LoadedBooks(), books) << "the merge was written back";
+}
+
+// A pending file that is damaged (cut, or not one at all) gives nothing and
+// is left where it is; the others are merged.
+TEST_F(StateLockTest, ADamagedPendingFileIsLeftAlone) {
+  {
+    TLockHolder holder(LockPath());
+    RememberBook("KEPT.TXT", "/books/", "", 9, nullptr);
+    ASSERT_EQ(SaveState(state_, settings_, [](std::int64_t) { return false; }), TStateSave::Pending);
+  }
+  const std::string good = Named(".pending").at(0);
+  std::ifstream in(dir_ / good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::string> damaged = {"KALIPSON.DAT.1.pending", "KALIPSON.DAT.2.pending"};
+  std::ofstream(dir_ / damaged[0], std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(dir_ / damaged[1], std::ios::binary) << "not a state at all";
+  EXPECT_EQ(LoadedBooks(), (TBooks{{"KEPT.TXT", 9}}));
+  std::vector<std::string> left = Named(".pending");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, damaged);
 }
 
 // A save killed half-way leaves its temporary file, named after its process:
