@@ -630,6 +630,11 @@ TMadeBook MakeEpub(TZipArchive& zip) {
   }
 
   const std::vector<TTocEntry> toc = ReadToc(zip, package);
+  // The ids the contents name, by document.
+  std::map<std::string, std::set<std::string>> tocTargets;
+  for (const TTocEntry& t : toc)
+    if (!t.Fragment.empty()) tocTargets[t.Entry].insert(t.Fragment);
+  const std::set<std::string> noTargets;
 
   TTextBuilder main;
   TTextBuilder notes;
@@ -655,9 +660,8 @@ TMadeBook MakeEpub(TZipArchive& zip) {
     if (!item->MediaType.empty() && item->MediaType.find("xml") == std::string::npos &&
         item->MediaType != "text/html")
       continue;
-    std::set<std::string> targets;
-    for (const TTocEntry& t : toc)
-      if (t.Entry == item->Entry && !t.Fragment.empty()) targets.insert(t.Fragment);
+    const auto found = tocTargets.find(item->Entry);
+    const std::set<std::string>& targets = found == tocTargets.end() ? noTargets : found->second;
     main.Break();
     documentLines.emplace(item->Entry, main.NextLine());
     std::map<std::string, std::int32_t>& lines = idLines[item->Entry];

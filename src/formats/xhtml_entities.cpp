@@ -3,6 +3,10 @@
 // reader gives every document in place of any DTD it names.
 #include "formats/xhtml_entities.h"
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 namespace formats {
 
 std::string_view XhtmlEntityDtd() {
@@ -123,6 +127,49 @@ std::string_view XhtmlEntityDtd() {
       "<!ENTITY yen \"&#165;\"><!ENTITY yuml \"&#255;\"><!ENTITY zeta \"&#950;\"><!ENTITY zwj \"&#8205;\">"
       "<!ENTITY zwnj \"&#8204;\">";
   return kDtd;
+}
+
+namespace {
+
+void PutUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The table read once from the DTD text: <!ENTITY name "&#code;">.
+std::unordered_map<std::string_view, std::string> ReadEntities() {
+  std::unordered_map<std::string_view, std::string> entities;
+  const std::string_view dtd = XhtmlEntityDtd();
+  constexpr std::string_view kOpen = "<!ENTITY ";
+  for (std::size_t at = dtd.find(kOpen); at != std::string_view::npos; at = dtd.find(kOpen, at)) {
+    at += kOpen.size();
+    const std::size_t space = dtd.find(' ', at);
+    const std::size_t code = dtd.find("&#", space);
+    const std::size_t end = dtd.find(';', code);
+    if (space == std::string_view::npos || code == std::string_view::npos || end == std::string_view::npos)
+      break;
+    std::uint32_t c = 0;
+    for (std::size_t i = code + 2; i < end; ++i) c = c * 10 + static_cast<std::uint32_t>(dtd[i] - '0');
+    PutUtf8(entities[dtd.substr(at, space - at)], c);
+    at = end;
+  }
+  return entities;
+}
+
+}  // namespace
+
+std::string_view XhtmlEntityText(std::string_view name) {
+  static const std::unordered_map<std::string_view, std::string> kEntities = ReadEntities();
+  const auto found = kEntities.find(name);
+  return found == kEntities.end() ? std::string_view() : std::string_view(found->second);
 }
 
 }  // namespace formats

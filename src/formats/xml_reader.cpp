@@ -115,9 +115,12 @@ struct TXmlReader::TImpl {
     static_cast<TImpl*>(data)->Handler->Text(std::string_view(text, static_cast<std::size_t>(length)));
   }
 
-  // The document's DTD, whatever it names, is our table of XHTML entities,
+  // The document's DTD, whatever it names, is an empty one of our own,
   // given once; any other external entity is left empty. Nothing is read
-  // from outside.
+  // from outside. With a DTD read, an entity the document does not declare
+  // is no fault but a skipped entity, which the XHTML table gives (parsing
+  // the table as a DTD for every document of a book would cost more than
+  // the document).
   static int OnExternalEntity(XML_Parser parser, const XML_Char* context, const XML_Char* /*base*/,
                               const XML_Char* /*systemId*/, const XML_Char* /*publicId*/) {
     auto* self = static_cast<TImpl*>(XML_GetUserData(parser));
@@ -125,10 +128,16 @@ struct TXmlReader::TImpl {
     self->DtdGiven = true;
     XML_Parser dtd = XML_ExternalEntityParserCreate(parser, nullptr, nullptr);
     if (dtd == nullptr) return XML_STATUS_ERROR;
-    const std::string_view text = XhtmlEntityDtd();
-    const XML_Status status = XML_Parse(dtd, text.data(), static_cast<int>(text.size()), XML_TRUE);
+    const XML_Status status = XML_Parse(dtd, "", 0, XML_TRUE);
     XML_ParserFree(dtd);
     return status == XML_STATUS_OK ? XML_STATUS_OK : XML_STATUS_ERROR;
+  }
+
+  // Entities in attribute values that no one declared are left out.
+  static void OnSkippedEntity(void* data, const XML_Char* name, int parameter) {
+    if (parameter != 0) return;
+    const std::string_view text = XhtmlEntityText(name);
+    if (!text.empty()) static_cast<TImpl*>(data)->Handler->Text(text);
   }
 
   static int OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
@@ -167,6 +176,7 @@ TXmlReader::TXmlReader(TXmlHandler& handler, const char* encoding) : impl_(std::
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_ALWAYS);
   XML_UseForeignDTD(p, XML_TRUE);
   XML_SetExternalEntityRefHandler(p, &TImpl::OnExternalEntity);
+  XML_SetSkippedEntityHandler(p, &TImpl::OnSkippedEntity);
   XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kExpansionWatched);
 }
 

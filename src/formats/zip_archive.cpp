@@ -152,15 +152,19 @@ std::string TZipArchive::NameAt(std::int64_t i) const {
 }
 
 std::int64_t TZipArchive::Find(std::string_view name) const {
+  if (impl_->Archive == nullptr) return -1;
+  // The catalogue's own index finds an exact name at once; only a name
+  // missing as written is looked for without regard to case.
+  if (name.find('\0') != std::string_view::npos) return -1;
+  const std::string key(name);
+  const zip_int64_t exact = zip_name_locate(impl_->Archive, key.c_str(), ZIP_FL_ENC_RAW);
+  if (exact >= 0) return exact;
   const std::int64_t count = Count();
-  std::int64_t loose = -1;
   for (std::int64_t i = 0; i < count; ++i) {
     const char* stored = zip_get_name(impl_->Archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (stored == nullptr) continue;
-    if (name == stored) return i;
-    if (loose < 0 && SameNoCase(name, stored)) loose = i;
+    if (stored != nullptr && SameNoCase(name, stored)) return i;
   }
-  return loose;
+  return -1;
 }
 
 bool TZipArchive::ReadPieces(std::int64_t i, const std::function<bool(std::string_view)>& take) {
