@@ -247,6 +247,7 @@ void TBookExtras::Absorb(std::string_view directory, std::string_view from, std:
   if (b == nullptr || CutText(from, kFileNameMax) == CutText(to, kFileNameMax)) return;
   TBook moved = std::move(*b);
   books_.erase(books_.begin() + (b - books_.data()));
+  Reindex();  // the books after it moved down
   for (const auto& [k, v] : moved.Values) Set(directory, to, k, v);
   if (!moved.RealName.empty()) SetRealName(directory, to, moved.RealName);
 }

@@ -277,3 +277,22 @@ TEST_F(ExtrasFileTest, ChoicesAreNeverLostWithTheBooksTheyFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book taken over under a new name leaves the books after it found by
+// their own names, not by their neighbours'.
+TEST(BookExtras, AbsorbKeepsEveryOtherBookItsOwnValues) {
+  TBookExtras extras;
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) extras.Set("/b/", name, "wrap", name);
+  extras.Absorb("/b/", "A.TXT", "E.TXT");
+  EXPECT_FALSE(extras.Get("/b/", "A.TXT", "wrap").has_value());
+  EXPECT_EQ(extras.Get("/b/", "E.TXT", "wrap"), "A.TXT");
+  for (const char* name : {"B.TXT", "C.TXT", "D.TXT"})
+    EXPECT_EQ(extras.Get("/b/", name, "wrap"), name) << name;
+  extras.Set("/b/", "D.TXT", "encoding", "UTF-8");
+  EXPECT_EQ(extras.Get("/b/", "D.TXT", "encoding"), "UTF-8");
+  EXPECT_FALSE(extras.Get("/b/", "C.TXT", "encoding").has_value());
+}
+
+}  // namespace
