@@ -362,6 +362,26 @@ TEST_F(ReaderAppTest, ChangingToTheSameDirectoryReopensTheBooksAndRebuildsTheLis
   EXPECT_EQ(tops, std::vector<std::int32_t>({7, 3}));
 }
 
+// A directory chosen with Alt-D that may not be listed is no empty one
+// either: a box says so (an empty one goes without a word).
+TEST_F(ReaderAppTest, ChangingToAnUnlistableDirectorySaysSo) {
+  Book("A.TXT", 5);
+  dir.MakeDir("locked");
+  dir.Write("locked/B.TXT", Lines("B", 3));
+  std::filesystem::permissions(dir.Of("locked"), std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::remove);
+  const unprivileged::TRun run = unprivileged::Run({dir.Path()}, [&] {
+    Start();
+    Script({{{kbEnter}, dir.Of("locked")}, {{kbEnter}}});
+    app->DispatchCommand(cmChangeBookDir);
+    return std::vector<std::string>{SeenAt(1, "Нет доступа к директории") ? "told" : "not told",
+                                    FileList.Empty() ? "empty" : "listed", app->CurrentDir};
+  });
+  KP_SKIP_WHEN_NO_OTHER_USER(run);
+  ASSERT_EQ(run.Error, "");
+  EXPECT_EQ(run.Values, (std::vector<std::string>{"told", "empty", dir.Of("locked") + "/"}));
+}
+
 TEST_F(ReaderAppTest, ChangingTheDirectoryCancelledChangesNothing) {
   Book("A.TXT", 5);
   Start();
