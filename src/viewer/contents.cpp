@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "viewer/heading_rules.h"
+
 int HeadingOfLine(const std::vector<THeading>& headings, std::int32_t top) {
   if (headings.empty()) return -1;
   const auto after = std::upper_bound(headings.begin(), headings.end(), top,
@@ -23,4 +25,15 @@ std::vector<TListRow> ContentsRows(const std::vector<THeading>& headings) {
     rows.push_back(TListRow{std::string(static_cast<std::size_t>(2 * depth), ' ') + h.Text, h.Line, 0, 0});
   }
   return rows;
+}
+
+std::vector<THeading> GivenHeadings(const std::vector<formats::THeading>& made) {
+  std::vector<THeading> out;
+  out.reserve(made.size());
+  for (const formats::THeading& h : made) {
+    std::string text;
+    enc::DecodeToCp866(enc::TEncoding::Utf8, h.Text, text, nullptr);
+    out.push_back(THeading{h.Line, h.Level, std::string(TrimBlanks(text))});
+  }
+  return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/made_book.h"
 #include "platform/text/encoding.h"
 #include "viewer/match_list.h"
 #include "viewer/text_headings.h"
@@ -21,6 +22,11 @@ struct TBookContents {
   std::int32_t TotalLines = -1;
   enc::TEncoding Encoding = enc::TEncoding::Cp866;
 };
+
+// The headings a structured book gives of itself, as the contents shows
+// them: their texts as the view shows UTF-8 (CP866 cells), without the
+// blanks around them.
+std::vector<THeading> GivenHeadings(const std::vector<formats::THeading>& made);
 
 // The heading that holds book line `top`: the last one at or before it, the
 // first when none is; -1 without headings.

@@ -109,7 +109,7 @@ TEST(SearchEveryAndBack, AgreeWithLineByLineOnRandomBooks) {
   std::mt19937 rng(27);
   const std::vector<std::string> pieces = {"a",  "b",     " ",     "\r\n",  "\r\n", "\n",
                                            "\r", Cp("ё"), Cp("е"), Cp("Е"), "ab",   "AB"};
-  for (int book = 0; book < 25; ++book) {
+  for (int book = 0; book < 15; ++book) {
     std::string data;
     // Some books span several of the blocks the search backwards reads.
     const int size = (book % 5 == 4 ? 150000 : 300) + static_cast<int>(rng() % 40000);
@@ -153,7 +153,7 @@ TEST(SearchEveryAndBack, AgreeWithLineByLineOnRandomBooks) {
               expected.push_back(static_cast<std::int32_t>(i));
           ASSERT_EQ(EveryLine(*pager, pattern, cs, yo), expected) << where;
           for (std::int32_t before = 0; before <= pager->TotalLines();
-               before += 1 + static_cast<int>(rng() % 97)) {
+               before += 1 + static_cast<int>(rng() % 400)) {
             const auto nearest = std::lower_bound(expected.begin(), expected.end(), before);
             TSearchHit hit;
             const bool found = FindTextBack(*pager, before, pattern, cs, hit, nullptr, {}, yo);

@@ -25,6 +25,8 @@ namespace {
 
 std::string Cp(std::string_view utf8) { return cp866::FromUtf8(utf8); }
 
+constexpr std::size_t kSmallBlock = 64 * 1024;
+
 struct TFound {
   std::int32_t line;
   int level;
@@ -81,8 +83,8 @@ TEST(TextHeadings, EmptyLinesAroundMakeAHeading) {
 }
 
 // A novel of three parts of four chapters, with long paragraphs, scene
-// breaks and a shout in capitals inside the text; about 3 MB, so that it
-// takes several blocks to read.
+// breaks and a shout in capitals inside the text; about 500 KB, read in
+// blocks of 64 KB.
 std::string Novel(std::vector<TFound>& expected, const std::string& brk) {
   const char* ordinals[] = {"первая", "вторая", "третья"};
   std::string s = "ВОЙНА И МИР" + brk + brk;
@@ -99,14 +101,14 @@ std::string Novel(std::vector<TFound>& expected, const std::string& brk) {
       s += "Глава " + std::to_string(chapter) + brk + brk;
       expected.push_back({line, 2, "Глава " + std::to_string(chapter)});
       line += 2;
-      for (int p = 0; p < 2500; ++p) {
+      for (int p = 0; p < 400; ++p) {
         s += paragraph + brk;
         ++line;
-        if (p == 700) {
+        if (p == 100) {
           s += brk + "* * *" + brk + brk;
           line += 3;
         }
-        if (p == 900) {
+        if (p == 300) {
           s += "СТОЙ! - КРИКНУЛ ОН." + brk;
           ++line;
         }
@@ -130,8 +132,8 @@ TEST(TextHeadings, AGeneratedNovelInEveryEncodingAndBreak) {
       TLineForm form;
       form.Encoding = encoding;
       const std::string book = *enc::EncodeFromCp866(encoding, novel);
-      ASSERT_GT(book.size(), 2u << 20);
-      EXPECT_EQ(Headings(book, form), expected);
+      ASSERT_GT(book.size(), 4 * kSmallBlock);
+      EXPECT_EQ(Headings(book, form, nullptr, nullptr, kSmallBlock), expected);
     }
   }
 }
@@ -227,9 +229,9 @@ class TStopAfter : public TWorkPoll {
 TEST(TextHeadings, AStoppedLookKeepsWhatItFound) {
   std::vector<TFound> expected;
   const std::string novel = Cp(Novel(expected, "\r\n"));
-  TStopAfter stop(1);  // after the first block
+  TStopAfter stop(2);  // after the second block
   bool complete = true;
-  const std::vector<TFound> found = Headings(novel, {}, &stop, &complete);
+  const std::vector<TFound> found = Headings(novel, {}, &stop, &complete, kSmallBlock);
   EXPECT_FALSE(complete);
   ASSERT_FALSE(found.empty());
   ASSERT_LT(found.size(), expected.size());
