@@ -15,6 +15,7 @@ std::vector<TListRow> ContentsRows(const std::vector<THeading>& headings) {
   // Levels the book has, highest first: a book of chapters alone shows
   // them unindented.
   std::vector<int> levels;
+  levels.reserve(headings.size());
   for (const THeading& h : headings) levels.push_back(h.Level);
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());

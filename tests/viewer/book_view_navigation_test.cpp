@@ -44,6 +44,7 @@ class NavigationTest : public BookTest {
       if (shown_[y].find(text) != std::string::npos) return static_cast<int>(y);
     return -1;
   }
+  const std::string& Row(int y) const { return shown_.at(static_cast<std::size_t>(y)); }
   std::uint8_t Attr(int x, int y) const {
     return attrs_[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
   }
@@ -154,10 +155,10 @@ TEST_F(NavigationTest, TheContentsShowTheHeadingOfTheTopLineAndJump) {
   // right; the heading that holds line 150 is focused.
   const int first = RowWith("ЧАСТЬ ПЕРВАЯ");
   ASSERT_GT(first, title) << Shown();
-  EXPECT_NE(shown_[static_cast<std::size_t>(first)].find(" ЧАСТЬ ПЕРВАЯ "), std::string::npos);
-  EXPECT_NE(shown_[static_cast<std::size_t>(first + 1)].find("   Глава 1 "), std::string::npos) << Shown();
-  EXPECT_NE(shown_[static_cast<std::size_t>(first + 2)].find("   Глава 2 "), std::string::npos);
-  EXPECT_NE(shown_[static_cast<std::size_t>(first + 2)].find(" 100 "), std::string::npos) << Shown();
+  EXPECT_NE(Row(first).find(" ЧАСТЬ ПЕРВАЯ "), std::string::npos);
+  EXPECT_NE(Row(first + 1).find("   Глава 1 "), std::string::npos) << Shown();
+  EXPECT_NE(Row(first + 2).find("   Глава 2 "), std::string::npos);
+  EXPECT_NE(Row(first + 2).find(" 100 "), std::string::npos) << Shown();
   const int focusedRow = first + 2;
   EXPECT_NE(Attr(8, focusedRow), Attr(8, first + 1)) << "Глава 2 of the first part is focused";
   EXPECT_EQ(Attr(8, first), Attr(8, first + 1));
@@ -247,18 +248,17 @@ TEST_F(NavigationTest, FindAllListsEveryMatchInBookOrderAndOpensTheChosenOne) {
   EXPECT_GE(RowWith("Найдено строк: 100"), 0) << Shown();
   const int first = RowWith(" Яблоко line 5 ");
   ASSERT_GE(first, 0) << Shown();
-  EXPECT_NE(shown_[static_cast<std::size_t>(first + 1)].find("Яблоко line 15 "), std::string::npos)
-      << Shown();
-  EXPECT_NE(shown_[static_cast<std::size_t>(first + 1)].find(" 15 "), std::string::npos);
+  EXPECT_NE(Row(first + 1).find("Яблоко line 15 "), std::string::npos) << Shown();
+  EXPECT_NE(Row(first + 1).find(" 15 "), std::string::npos);
   // The match is marked: its cells differ from the rest of the row.
-  const std::string& row = shown_[static_cast<std::size_t>(first + 1)];
+  const std::string& row = Row(first + 1);
   const int at = static_cast<int>(cp866::FromUtf8(row.substr(0, row.find("Яблоко"))).size());
   EXPECT_NE(Attr(at, first + 1), Attr(at - 2, first + 1));
   EXPECT_EQ(Attr(at + 5, first + 1), Attr(at, first + 1));
   EXPECT_NE(Attr(at + 7, first + 1), Attr(at, first + 1));
   EXPECT_EQ(Attr(at + 7, first + 1), Attr(at - 2, first + 1));
   // On the focused row the mark takes the normal colour.
-  const std::string& focusedRow = shown_[static_cast<std::size_t>(first)];
+  const std::string& focusedRow = Row(first);
   const int at0 = static_cast<int>(cp866::FromUtf8(focusedRow.substr(0, focusedRow.find("Яблоко"))).size());
   EXPECT_EQ(Attr(at0, first), Attr(at - 2, first + 1));
   EXPECT_NE(Attr(at0 - 2, first), Attr(at0, first));
