@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "book_fixture.h"
 #include "bookmarks/bookmark_commands.h"
@@ -278,7 +279,7 @@ TEST_F(WrapTest, TheScrollBarFollowsThePlaceInsideAParagraph) {
   bar->SetValue(TBookView::kBarScale / 2);
   EXPECT_EQ(v->TopLine(), 1);
   EXPECT_NEAR(v->TopRow(), 105, 5);
-  EXPECT_NEAR(bar->Value, TBookView::kBarScale / 2, TBookView::kBarScale / 200);
+  EXPECT_LE(std::abs(bar->Value - TBookView::kBarScale / 2), TBookView::kBarScale / 200);
   bar->SetValue(TBookView::kBarScale);
   EXPECT_EQ(v->TopLine(), v->EndPos().Line);
   EXPECT_EQ(v->TopRow(), v->EndPos().Row);
