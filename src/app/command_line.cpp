@@ -5,6 +5,7 @@
 #include "app/reader_app.h"
 #include "commands/program_commands.h"
 #include "library/book_lists.h"
+#include "library/file_entry.h"
 #include "library/file_search.h"
 #include "library/real_names.h"
 #include "platform/dialogs/message_box.h"
@@ -54,7 +55,8 @@ std::string Description(const TReaderApp& app, const TNamedBook& book) {
   // The scan's precedence: an e-book's author and title, then its long name.
   if (app.UseLongNames) {
     FillFromTitle(settings, entry);
-    if (entry.Description.empty() && !book.LongName.empty()) entry.SetDescription(book.LongName);
+    if (entry.Description.empty() && !book.LongName.empty())
+      entry.SetDescription(ReadableLongName(book.LongName, book.RealName));
   }
   FillFromText(settings, entry);
   return entry.Description;

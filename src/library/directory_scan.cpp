@@ -166,7 +166,7 @@ void AddFiles(const TScanSettings& settings, std::string_view mask) {
       // An e-book's own author and title say more than its downloaded name.
       const std::string path = settings.CurrentDir + search.ShortName;
       std::string title = StructuredDescription(BookFormatAt(path), path);
-      entry->SetDescription(title.empty() ? search.LongName : title);
+      entry->SetDescription(title.empty() ? ReadableLongName(search.LongName, entry->RealName) : title);
     }
     found.push_back(std::move(entry));
   }

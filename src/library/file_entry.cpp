@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/name_order.h"
+#include "platform/text/cp866.h"
 #include "util/text.h"
 
 TFileEntry::TFileEntry(std::string_view file_name) : FileName(CutText(file_name, kFileNameMax)) {}
@@ -12,6 +13,10 @@ void TFileEntry::SetDescription(std::string_view text) { Description = CutText(t
 
 std::string_view ShownName(const TFileEntry& entry) {
   return entry.LongName.empty() ? std::string_view(entry.FileName) : std::string_view(entry.LongName);
+}
+
+std::string ReadableLongName(std::string_view longName, std::string_view realName) {
+  return realName.empty() ? std::string(longName) : CutText(cp866::FromUtf8Readable(realName));
 }
 
 int TFileList::Compare(const TFileEntry& a, const TFileEntry& b) const {

@@ -39,6 +39,12 @@ class TFileEntry {
 // The name a person sees: the long one, or the 8.3 name that is the file's own.
 std::string_view ShownName(const TFileEntry& entry);
 
+// A long name as a description shows it: from the real name on disk, when
+// known, with Latin letters that have accents as their base letters ("cafe.txt"
+// for café.txt); the long name the program holds has "?" for them, so that
+// it never opens a neighbour whose accents differ.
+std::string ReadableLongName(std::string_view longName, std::string_view realName);
+
 class TFileList : public TSortedCollection<TFileEntry> {
  public:
   TFileList() : TSortedCollection<TFileEntry>(100, 50) {}

@@ -632,3 +632,18 @@ TEST_F(Scan, AStoppedScanKeepsWhatWasListed) {
 }
 
 }  // namespace
+
+// Latin letters with accents read as their base letters in a long name and
+// in the first lines of a book.
+TEST_F(Scan, AccentedLatinLettersAreDescribedAsTheirBaseLetters) {
+  settings.DescriptionMasks = "";
+  Put("Gênes.txt", "Île de France\nà Noël\n");
+  TListing listed = Run();
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed.begin()->second, "Genes.txt");
+  settings.UseLongNames = false;
+  FileList.FreeAll();
+  const TListing listing = Run();
+  ASSERT_EQ(listing.size(), 1U);
+  EXPECT_EQ(listing.begin()->second, "Ile de France" + kSep + "a Noel" + kSep);
+}

@@ -300,3 +300,41 @@ TEST_F(BookEncodingsTest, ASearchFindsOnlyTheShownTextOfALongLine) {
 }
 
 }  // namespace
+
+// Latin letters with accents show as their base letters, and a search
+// finds the text as it is shown, the match lit on its cells.
+TEST_F(BookEncodingsTest, AccentedLatinLettersShowAndAreFoundAsTheirBaseLetters) {
+  const std::string book = "Он уехал в Gênes, к Noël.\nDie Straße in Łódź\n";
+  const struct {
+    const char* pattern;
+    bool caseSensitive;
+    int row;
+    const char* lit;  // the cells lit, as shown
+  } cases[] = {
+      {"Genes", true, 0, "Genes"}, {"noel", false, 0, "Noel"}, {"STRASSE", false, 1, "Strasse"},
+      {"lodz", false, 1, "Lodz"},  {"Gênes", true, -1, ""},  // typed as '?', which the book does not show
+                                                             // there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TBookWindow* w = Open("A.TXT", book);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->View->Encoding(), TEncoding::Utf8);
+    EXPECT_EQ(ViewRow(0), "Он уехал в Genes, к Noel.");
+    EXPECT_EQ(ViewRow(1), "Die Strasse in Lodz");
+    EXPECT_EQ(w->View->Search(cp866::FromUtf8(c.pattern), false, c.caseSensitive), c.row >= 0);
+    std::string lit;
+    int litRow = -1;
+    for (int r = 0; r < kRows; ++r)
+      for (int x = 0; x < 78; ++x)
+        if (AttrAt(kViewX + x, kViewY + r) == WindowAttr(7)) {
+          lit += Cells(kViewX + x, kViewY + r, 1);
+          litRow = r + w->View->TopLine();
+        }
+    EXPECT_EQ(lit, c.lit);
+    if (c.row >= 0) {
+      EXPECT_EQ(litRow, c.row);
+    }
+    app.DeskTop->Destroy(w);
+  }
+}

@@ -76,6 +76,9 @@ TCp866Text Compute(char32_t c) {
   if (c == 0x0491) return Byte(cp866::Byte(U'г'));
   // Combining accents (stress marks in Russian texts) sit on the letter before.
   if (c >= 0x0300 && c <= 0x036F) return {};
+  // French, German, Polish, Czech, Turkish... read best as their base
+  // letters: "Gênes" as "Genes", not "G?nes".
+  if (const std::string_view base = cp866::BaseLetters(c); !base.empty()) return Text(base);
   int b = cp866::FromUnicode(c);
   // The glyphs of tab, LF and CR would act as those bytes further on.
   if (b < 0 || b == 9 || b == 10 || b == 13) return Byte('?');

@@ -1,6 +1,7 @@
 #include "platform/text/cp866.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace cp866 {
@@ -43,6 +44,54 @@ struct Reverse {
   }
 };
 }  // namespace
+
+namespace {
+// U+00C0..U+017F: Latin-1 Supplement letters and Latin Extended-A.
+constexpr char32_t kBaseFirst = 0xC0;
+constexpr std::string_view kBase[] = {
+    "A", "A", "A",  "A",  "A", "A", "AE", "C",  "E",  "E", "E", "E", "I",  "I",  "I", "I", "D", "N",
+    "O", "O", "O",  "O",  "O", "",  "O",  "U",  "U",  "U", "U", "Y", "TH", "ss", "a", "a", "a", "a",
+    "a", "a", "ae", "c",  "e", "e", "e",  "e",  "i",  "i", "i", "i", "d",  "n",  "o", "o", "o", "o",
+    "o", "",  "o",  "u",  "u", "u", "u",  "y",  "th", "y", "A", "a", "A",  "a",  "A", "a", "C", "c",
+    "C", "c", "C",  "c",  "C", "c", "D",  "d",  "D",  "d", "E", "e", "E",  "e",  "E", "e", "E", "e",
+    "E", "e", "G",  "g",  "G", "g", "G",  "g",  "G",  "g", "H", "h", "H",  "h",  "I", "i", "I", "i",
+    "I", "i", "I",  "i",  "I", "i", "IJ", "ij", "J",  "j", "K", "k", "k",  "L",  "l", "L", "l", "L",
+    "l", "L", "l",  "L",  "l", "N", "n",  "N",  "n",  "N", "n", "n", "N",  "n",  "O", "o", "O", "o",
+    "O", "o", "OE", "oe", "R", "r", "R",  "r",  "R",  "r", "S", "s", "S",  "s",  "S", "s", "S", "s",
+    "T", "t", "T",  "t",  "T", "t", "U",  "u",  "U",  "u", "U", "u", "U",  "u",  "U", "u", "U", "u",
+    "W", "w", "Y",  "y",  "Y", "Z", "z",  "Z",  "z",  "Z", "z", "s",
+};
+}  // namespace
+
+std::string_view BaseLetters(char32_t c) {
+  if (c >= kBaseFirst && c < kBaseFirst + std::size(kBase)) return kBase[c - kBaseFirst];
+  // Romanian comma-below letters.
+  switch (c) {
+    case 0x0218:
+      return "S";
+    case 0x0219:
+      return "s";
+    case 0x021A:
+      return "T";
+    case 0x021B:
+      return "t";
+    default:
+      return {};
+  }
+}
+
+std::string FromUtf8Readable(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t from = i;
+    const char32_t c = DecodeUtf8(utf8, i);
+    const std::string_view base = BaseLetters(c);
+    out += base.empty() ? FromUtf8(utf8.substr(from, i - from)) : std::string(base);
+  }
+  return out;
+}
 
 std::string FromUtf8(std::string_view utf8, char replacement) {
   static const Reverse reverse;

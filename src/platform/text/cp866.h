@@ -89,8 +89,17 @@ constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
+// The base letters of a Latin letter with an accent, which CP866 lacks
+// (é → e, ß → ss, Ł → L, İ → I: Western, Polish, Czech, Turkish and the
+// other letters of Latin-1 and Latin Extended-A); empty for any other
+// character.
+std::string_view BaseLetters(char32_t c);
+
 // Runtime conversions at the edges. Unknown characters become `replacement`.
 std::string FromUtf8(std::string_view utf8, char replacement = '?');
+// The same for a text the reader reads (a file name shown): Latin letters
+// with accents become their base letters, other unknown characters '?'.
+std::string FromUtf8Readable(std::string_view utf8);
 std::string ToUtf8(std::string_view text);
 void AppendUtf8(std::string& out, char32_t c);
 

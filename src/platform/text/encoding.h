@@ -50,7 +50,8 @@ std::size_t ByteOrderMarkLength(std::string_view head, TEncoding encoding);
 // '-', quotes « » „ “ ” give '"', ’ ‘ give '\'', … gives "...", no-break and
 // other spaces give a blank, soft hyphens, zero-width characters and
 // combining accents give nothing (but и, И, е and Е with a combining breve or
-// diaeresis are й, Й, ё and Ё), anything else '?'.
+// diaeresis are й, Й, ё and Ё), Latin letters with accents their base
+// letters (é e, ß ss, Ł L), anything else '?'.
 void DecodeToCp866(TEncoding encoding, std::string_view bytes, std::string& out,
                    std::vector<std::uint32_t>* starts = nullptr);
 

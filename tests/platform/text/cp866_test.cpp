@@ -31,4 +31,7 @@ TEST(Cp866, ScreenGlyphsOfControlBytesMapBack) {
 TEST(Cp866, CharactersOutsideTheCodePageAreReplaced) {
   EXPECT_EQ(cp866::FromUtf8("a€b"), "a?b");
   EXPECT_EQ(cp866::FromUtf8("\xFF"), "?");
+  EXPECT_EQ(cp866::FromUtf8("café"), "caf?") << "names keep their '?'";
+  // A text for the reader shows Latin letters with accents as their base letters.
+  EXPECT_EQ(cp866::FromUtf8Readable("Gênes Straße €1 книга\xFF"), "Genes Strasse ?1 книга?"_866);
 }

@@ -75,6 +75,15 @@ TEST(Encoding, EachEncodingShowsAsCp866Cells) {
       {TEncoding::Utf8, "и…", "и..."_866},
       {TEncoding::Utf8, "a\u00A0b\u2009c", "a b c"},
       {TEncoding::Utf8, "€5 ©", "EUR5 (c)"},
+      // Latin letters with accents, as their base letters.
+      {TEncoding::Utf8, "Gênes, café, naïve, Noël", "Genes, cafe, naive, Noel"},
+      {TEncoding::Utf8, "Straße, Œuvre, cœur, Æther, æ, ø, Ø, ñ, ç, ü, Ü",
+       "Strasse, OEuvre, coeur, AEther, ae, o, O, n, c, u, U"},
+      {TEncoding::Utf8, "Łódź, Kraków, zażółć gęślą jaźń", "Lodz, Krakow, zazolc gesla jazn"},
+      {TEncoding::Utf8, "Příliš žluťoučký kůň úpěl ďábelské ódy", "Prilis zlutoucky kun upel dabelske ody"},
+      {TEncoding::Utf8, "İstanbul, ığdır, şeker, çiçek, ğ, ö", "Istanbul, igdir, seker, cicek, g, o"},
+      {TEncoding::Utf8, "ÀÉÎÕÜÝ Þ Ð ÿ Ÿ ș ț", "AEIOUY TH D y Y s t"},
+      {TEncoding::Utf8, "2×3 ÷ 4", "2x3 ? 4"},
       // Invisible characters give nothing: soft hyphen, zero width, stress mark.
       {TEncoding::Utf8, "пере\u00ADнос\u200B зa\u0301мок\uFEFF", "перенос зaмок"_866},
       // Decomposed й, ё and Ё are the letters; other marks give nothing.
@@ -194,7 +203,9 @@ TEST(Encoding, PatternFormsListWhatShowsAsEachByte) {
   EXPECT_TRUE(has(utf8[1], "-") && has(utf8[1], "—") && has(utf8[1], "–"));
   EXPECT_EQ(utf8[2], std::vector<std::string>{"ё"});
   EXPECT_TRUE(has(utf8[3], " ") && has(utf8[3], "\u00A0"));
-  EXPECT_EQ(utf8[4].size(), 2U);
+  // a and A, and the Latin letters with accents that show as them.
+  EXPECT_TRUE(has(utf8[4], "a") && has(utf8[4], "A") && has(utf8[4], "à") && has(utf8[4], "Ą"));
+  EXPECT_FALSE(has(utf8[4], "æ")) << "shown as two letters";
   EXPECT_EQ(utf8[5], std::vector<std::string>{"?"});
 
   const auto exact = enc::PatternForms(TEncoding::Koi8R, "Я"_866, false);
