@@ -33,6 +33,8 @@ t() { tmux -L "$socket" "$@"; }
 socket_path=""
 e2e_cleanup() {
   [ -n "$socket_path" ] || socket_path="$(t display-message -p '#{socket_path}' 2>/dev/null)"
+  # A server that has ended by itself cannot say: where tmux puts it.
+  [ -n "$socket_path" ] || socket_path="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   t kill-server >/dev/null 2>&1
   if [ -n "$socket_path" ]; then rm -f "$socket_path"; fi
 }
