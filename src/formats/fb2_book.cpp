@@ -45,6 +45,9 @@ enum class TTag : std::uint8_t {
   Binary,
 };
 
+// How far the book list reads for a book's author and title.
+constexpr std::size_t kInfoBytes = std::size_t{4} << 20;
+
 TTag TagOf(std::string_view name) {
   struct TEntry {
     std::string_view Name;
@@ -121,6 +124,7 @@ struct TFb2Book::TImpl : TXmlHandler {
   explicit TImpl(bool infoOnly) : InfoOnly(infoOnly) {}
 
   bool InfoOnly;
+  std::size_t Fed = 0;
   // Made at the first piece, which decides the encoding.
   std::optional<TXmlReader> Reader;
   TTextBuilder Out;
@@ -449,6 +453,10 @@ void TFb2Book::Reserve(std::size_t bytes) { impl_->Out.Reserve(bytes); }
 
 bool TFb2Book::Feed(std::string_view bytes, bool last) {
   if (!impl_->Reader) impl_->Reader.emplace(*impl_, MisdeclaredEncoding(bytes));
+  // A description lies at the start; a file that has none there is not
+  // read to its end for the book list.
+  if (impl_->InfoOnly && impl_->Fed > kInfoBytes) return false;
+  impl_->Fed += bytes.size();
   return impl_->Reader->Feed(bytes, last);
 }
 

@@ -158,6 +158,15 @@ TEST(Fb2Input, ReadFromFilesAsFromMemory) {
   EXPECT_NE(formats::ReadBook(TFormat::Fb2, dir.Of("folder.fb2")).IoError, 0);
 }
 
+TEST(Fb2Input, TheBookListReadsOnlyTheHeadOfAFile) {
+  TScratchDir dir;
+  std::string late = Fb2Document("UTF-8", "Поздно", "Текст");
+  late.insert(late.find("<FictionBook>"), "<!--" + std::string(std::size_t{6} << 20, ' ') + "-->");
+  dir.Write("late.fb2", late);
+  EXPECT_EQ(formats::ReadBookInfo(TFormat::Fb2, dir.Of("late.fb2")).Title, "");
+  EXPECT_EQ(formats::ReadBook(TFormat::Fb2, dir.Of("late.fb2")).Info.Title, "Поздно");
+}
+
 TEST(Fb2Input, FormatFromTheNameAndTheFirstBytes) {
   EXPECT_EQ(formats::FormatOf("War.FB2", "<?xm"), TFormat::Fb2);
   EXPECT_EQ(formats::FormatOf("war.fb2", "PK\3\4"), TFormat::Fb2Zip);
