@@ -187,6 +187,7 @@ void RunBookView(TBench& bench) {
   }
   const double open = OpenOneLineMs(one);
   TBench::Report("open_one_line_64m_ms", open, 1);
+  TBench::Report("wrap_page_one_line_64m_us", PageMicros(one), 1);
   if (wc > 0 && open > 0) TBench::Report("open_one_line_64m_vs_wc", open / wc);
 }
 

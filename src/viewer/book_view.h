@@ -223,8 +223,14 @@ class TBookView : public TScroller, public TBookmarkTarget {
   int endWidth_ = -1;  // the width EndPos was found for; -1 none
   int endHeight_ = -1;
   TRowPos end_;
-  std::vector<TRowSpan> spans_;
-  TShownLine shaped_;
+  void ShapeRows(std::int32_t line);
+  std::vector<TRowSpan> spans_;  // the rows of shaped_
+  TShownLine shaped_;            // line shapedLine_ as shown at shapedWidth_
+  std::int32_t shapedLine_ = -1;
+  int shapedWidth_ = 0;
+  enc::TEncoding shapedEncoding_ = enc::TEncoding::Cp866;
+  bool shapedWrap_ = false;
+  std::vector<TRowSpan> drawSpans_;
   bool remember_ = false;
   // The book's name on disk when it was opened: a neighbour that takes its
   // short name meanwhile does not take its record.

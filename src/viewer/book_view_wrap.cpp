@@ -39,15 +39,13 @@ bool ReadPlace(std::string_view& text, std::int32_t& line, std::int32_t& chars) 
 
 int TBookView::RowOfChars(std::int32_t line, std::int32_t chars) {
   if (chars <= 0 || line < 0 || line >= TotalLines()) return 0;
-  ShapeBookLine(line, Pager.LineAt(line), shaped_);
-  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  ShapeRows(line);
   return RowOfCell(spans_, CellOfChar(shaped_, chars));
 }
 
 std::int32_t TBookView::CharsOfRow(std::int32_t line, int row) {
   if (row <= 0 || line < 0 || line >= TotalLines()) return 0;
-  ShapeBookLine(line, Pager.LineAt(line), shaped_);
-  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  ShapeRows(line);
   const int r = std::min(row, static_cast<int>(spans_.size()) - 1);
   return CharsBefore(shaped_, spans_[static_cast<std::size_t>(r)].First);
 }
@@ -131,10 +129,24 @@ void TBookView::StorePlaces() {
   if (any) BookExtras.Set(Directory(), FileName(), kMarksKey, marks);
 }
 
+// A line is shaped and wrapped once for the several questions a step asks
+// of it (its rows, the characters and bytes of a row): a paragraph of
+// 128,000 bytes costs as much as a whole page of short lines.
+void TBookView::ShapeRows(std::int32_t line) {
+  const int width = std::max(Size.X, 1);
+  if (line == shapedLine_ && width == shapedWidth_ && encoding_ == shapedEncoding_ && wrap_ == shapedWrap_)
+    return;
+  ShapeBookLine(line, Pager.LineAt(line), shaped_);
+  WrapRows(shaped_.Text, width, spans_);
+  shapedLine_ = line;
+  shapedWidth_ = width;
+  shapedEncoding_ = encoding_;
+  shapedWrap_ = wrap_;
+}
+
 int TBookView::RowsOf(std::int32_t line) {
   if (line < 0 || line >= TotalLines()) return 1;
-  ShapeBookLine(line, Pager.LineAt(line), shaped_);
-  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  ShapeRows(line);
   return static_cast<int>(spans_.size());
 }
 
@@ -207,8 +219,7 @@ std::int64_t TBookView::PosByte(TRowPos pos) {
   if (pos.Line < 0 || pos.Line >= TotalLines()) return 0;
   const std::int64_t start = Pager.LineStartOffset(pos.Line);
   if (pos.Row <= 0) return start;
-  ShapeBookLine(pos.Line, Pager.LineAt(pos.Line), shaped_);
-  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  ShapeRows(pos.Line);
   const int r = std::min(pos.Row, static_cast<int>(spans_.size()) - 1);
   const auto cell = static_cast<std::size_t>(spans_[static_cast<std::size_t>(r)].First);
   return start + static_cast<std::int64_t>(cell < shaped_.Text.size() ? shaped_.SourceOf(cell) : 0);
@@ -249,8 +260,7 @@ void TBookView::JumpToByte(std::int64_t offset) {
   const TRowPos end = EndPos();
   const std::int32_t line = Pager.LineAtFileOffset(offset);
   const std::int64_t inLine = offset - Pager.LineStartOffset(line);
-  ShapeBookLine(line, Pager.LineAt(line), shaped_);
-  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  ShapeRows(line);
   int cell = 0;
   while (cell < static_cast<int>(shaped_.Text.size()) &&
          static_cast<std::int64_t>(shaped_.SourceOf(static_cast<std::size_t>(cell))) < inLine)
@@ -335,8 +345,7 @@ void TBookView::ChangeBounds(const TRect& bounds) {
 // when the match lies deeper than a page; near the end, the end, whose page
 // holds every row after it.
 void TBookView::ShowMatchRow(std::int32_t line, int offset, int length) {
-  ShapeBookLine(line, Pager.LineAt(line), shaped_);
-  WrapRows(shaped_.Text, std::max(Size.X, 1), spans_);
+  ShapeRows(line);
   const TCellRange cells = CellsOf(shaped_, static_cast<std::size_t>(std::max(offset, 0)),
                                    static_cast<std::size_t>(std::max(length, 0)));
   const int row = RowOfCell(spans_, cells.First);
@@ -350,7 +359,6 @@ void TBookView::DrawWrapped() {
   const int width = std::min(std::max(Size.X, 0), TDrawBuffer::kMaxWidth);
   const std::int32_t top = TopLine();
   int row = TopRow();
-  FetchRows();
   const std::uint8_t text = MapColor(1);
   const std::uint8_t found = MapColor(2);
   const std::uint8_t marked = MapColor(3);
@@ -359,11 +367,13 @@ void TBookView::DrawWrapped() {
   std::int64_t lastLine = top;
   for (int i = 0; r < rows; ++i) {
     const std::int64_t n = std::int64_t{top} + i;
-    if (n >= TotalLines() || i >= static_cast<int>(LineCache.size())) break;
+    if (n >= TotalLines()) break;
     lastLine = n;
+    // Only the lines that reach the page are read: a page of a long
+    // paragraph needs one.
     TShownLine& line = ShownRows[static_cast<std::size_t>(std::min(i, rows - 1))];
-    ShapeBookLine(static_cast<std::int32_t>(n), LineCache[static_cast<std::size_t>(i)], line);
-    WrapRows(line.Text, std::max(width, 1), spans_);
+    ShapeBookLine(static_cast<std::int32_t>(n), Pager.LineAt(static_cast<std::int32_t>(n)), line);
+    WrapRows(line.Text, std::max(width, 1), drawSpans_);
     bool bookmarked = false;
     for (const auto& mark : *BookmarkList)
       if (mark != nullptr && mark->Line == n) bookmarked = true;
@@ -372,8 +382,8 @@ void TBookView::DrawWrapped() {
     if (isFound)
       match = CellsOf(line, static_cast<std::size_t>(std::max(MatchPos - 1, 0)),
                       static_cast<std::size_t>(std::max(MatchLen, 0)));
-    for (int k = i == 0 ? row : 0; k < static_cast<int>(spans_.size()) && r < rows; ++k, ++r) {
-      const TRowSpan span = spans_[static_cast<std::size_t>(k)];
+    for (int k = i == 0 ? row : 0; k < static_cast<int>(drawSpans_.size()) && r < rows; ++k, ++r) {
+      const TRowSpan span = drawSpans_[static_cast<std::size_t>(k)];
       const std::uint8_t colour = bookmarked ? marked : text;
       const std::string_view shown = std::string_view(line.Text).substr(
           static_cast<std::size_t>(span.First),
