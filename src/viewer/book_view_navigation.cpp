@@ -31,6 +31,8 @@ void TBookView::SetOwnHeadings(std::vector<THeading> headings) {
 void TBookView::ShowContents() {
   TApplication* app = TApplication::Running;
   if (app == nullptr) return;
+  // A structured book's own headings; its made text is not looked through.
+  if (Format() != formats::TFormat::None && !Contents.Known) SetOwnHeadings(GivenHeadings(Headings()));
   const bool given = Contents.Known && Contents.FileSize == -2;
   const bool sameText = Contents.FileSize == Pager.FileSize() && Contents.TotalLines == TotalLines() &&
                         Contents.Encoding == encoding_;

@@ -3,7 +3,10 @@
 // every match, with their jumps and the back history they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "book_fixture.h"
@@ -223,6 +226,29 @@ TEST_F(NavigationTest, AStructuredBookGivesItsOwnHeadings) {
   term.OnEmpty(nullptr);
   EXPECT_GE(RowWith("   Вторая"), 0) << Shown();
   EXPECT_EQ(w->View->TopLine(), 60) << "from Вторая, which holds line 50, one down";
+}
+
+// The sample FB2 and EPUB books list their own headings: Down and Enter
+// bring the second to the top of the window.
+TEST_F(NavigationTest, TheSampleStructuredBooksListTheirOwnHeadings) {
+  for (const char* name : {"REKA.FB2", "REKA.EPUB"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(KP_SOURCE_DIR) + "/books/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    TBookWindow* w = Open(name, bytes.str());
+    ASSERT_NE(w, nullptr);
+    const std::vector<THeading> own = GivenHeadings(w->View->Headings());
+    ASSERT_GE(own.size(), 2u);
+    CaptureThen({kbDown, kbEnter});
+    Command(w, cmContents);
+    term.OnEmpty(nullptr);
+    EXPECT_GE(RowWith(cp866::ToUtf8(own[1].Text).substr(0, 20)), 0) << Shown();
+    EXPECT_EQ(w->View->TopLine(), std::min(own[1].Line, w->View->MaxTop()));
+    EXPECT_EQ(w->View->History.Count(), 1);
+    app.DeskTop->Destroy(w);
+  }
 }
 
 // "яблоко" on every 10th line of 1000, the word at a different place in each.
