@@ -452,7 +452,12 @@ TFb2Book::~TFb2Book() = default;
 void TFb2Book::Reserve(std::size_t bytes) { impl_->Out.Reserve(bytes); }
 
 bool TFb2Book::Feed(std::string_view bytes, bool last) {
-  if (!impl_->Reader) impl_->Reader.emplace(*impl_, MisdeclaredEncoding(bytes));
+  // For the book list only the description is read, and it lies at the
+  // start: a shorter look tells its code page, so that a directory of
+  // e-books lists fast.
+  constexpr std::size_t kInfoHead = std::size_t{16} << 10;
+  if (!impl_->Reader)
+    impl_->Reader.emplace(*impl_, MisdeclaredEncoding(impl_->InfoOnly ? bytes.substr(0, kInfoHead) : bytes));
   // A description lies at the start; a file that has none there is not
   // read to its end for the book list.
   if (impl_->InfoOnly && impl_->Fed > kInfoBytes) return false;
