@@ -11,6 +11,7 @@
 #include "bench.h"
 #include "ebooks.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/names.h"
 #include "platform/text/cp866.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
@@ -29,10 +30,17 @@ class TOpenBenchApp : public TApplication {
   explicit TOpenBenchApp(TTerminal& t) : TApplication(t) { InitScreenParts(); }
 };
 
-TBookWindow* OpenWindow(TApplication& app, const std::string& path) {
+// A window on the book at `path`, named by its short name as the book list
+// names it.
+TBookWindow* MakeWindow(TApplication& app, const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  auto* w = new TBookWindow(app.DeskTop->GetExtent(), path.substr(slash + 1), path.substr(0, slash + 1),
-                            "Книга"_866, 0, nullptr, 1);
+  const std::string dir = path.substr(0, slash + 1);
+  return new TBookWindow(app.DeskTop->GetExtent(), sys::ShortNameIn(dir, path.substr(slash + 1)), dir,
+                         "Книга"_866, 0, nullptr, 1);
+}
+
+TBookWindow* OpenWindow(TApplication& app, const std::string& path) {
+  auto* w = MakeWindow(app, path);
   if (!w->Valid(cmValid)) {
     delete w;
     return nullptr;
@@ -91,6 +99,18 @@ void RunStructured(TBench& bench) {
   if (!python) std::printf("# python3 with zipfile is missing: no epub_open_10m_ms\n");
 }
 
+// The peak memory of this program image in KB: VmHWM, which starts anew at
+// exec. getrusage's figure would also hold the peak of the benchmark that
+// spawned us (posix_spawn shares its memory until the exec), and that
+// benchmark has just written a 100 MB book.
+std::int64_t ImagePeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return PeakRssKb();
+}
+
 // In a fresh process: open the book in a window, draw its first page, print
 // the peak memory in KB and the size of the made text in bytes.
 int Fb2Rss(const std::vector<std::string>& args) {
@@ -101,9 +121,7 @@ int Fb2Rss(const std::vector<std::string>& args) {
   // The progress box of a long opening never comes up: it would read the
   // empty script as Esc.
   sys::SetMonotonicSource([] { return std::int64_t{0}; });
-  const std::size_t slash = args[0].rfind('/');
-  auto* w = new TBookWindow(app.DeskTop->GetExtent(), args[0].substr(slash + 1), args[0].substr(0, slash + 1),
-                            "Книга"_866, 0, nullptr, 1);
+  auto* w = MakeWindow(app, args[0]);
   if (!w->View->Valid(cmValid)) {
     std::fprintf(stderr, "fb2_rss: the book did not open (error %d, memory %d): %s\n", w->View->OpenError(),
                  w->View->MemError(), cp866::ToUtf8(w->View->OpenMessage()).c_str());
@@ -111,7 +129,7 @@ int Fb2Rss(const std::vector<std::string>& args) {
   }
   app.DeskTop->Insert(w);
   app.Flush();
-  std::printf("%lld %lld\n", static_cast<long long>(PeakRssKb()),
+  std::printf("%lld %lld\n", static_cast<long long>(ImagePeakKb()),
               static_cast<long long>(w->View->Pager.FileSize()));
   return 0;
 }
