@@ -1,5 +1,6 @@
 #include "library/directory_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -26,10 +27,11 @@ constexpr TCharSet kMaskDelims{";"};
 constexpr TCharSet kLineDelims{" \t"};
 
 // Lines of a text file: a line ends at CR, LF or CR LF, and only its first
-// 255 characters are kept. A read error ends the file where it happened.
+// `maxBytes` bytes are kept (255 characters of its encoding). A read error
+// ends the file where it happened.
 class TLineReader {
  public:
-  explicit TLineReader(sys::TFile& file) : file_(file) {}
+  explicit TLineReader(sys::TFile& file, std::size_t maxBytes = kMaxText) : file_(file), max_(maxBytes) {}
 
   bool ReadLine(std::string& line) {
     line.clear();
@@ -45,7 +47,7 @@ class TLineReader {
         }
         return true;
       }
-      if (line.size() < kMaxText) line += c;
+      if (line.size() < max_) line += c;
     }
   }
 
@@ -63,6 +65,7 @@ class TLineReader {
   }
 
   sys::TFile& file_;
+  std::size_t max_;
   std::array<char, 4096> buf_{};
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
@@ -109,12 +112,23 @@ TFileEntry* QuotedEntry(const TScanSettings& settings, const TListedNames& liste
 
 void ReadDescriptionFile(const TScanSettings& settings, const TListedNames& listed,
                          const std::string& shortName) {
+  const std::string path = settings.CurrentDir + shortName;
   sys::TFile file;
+  std::string head;
   // Unreadable (no access, gone, not a regular file): the scan goes on.
-  if (file.OpenRead(settings.CurrentDir + shortName) != 0) return;
-  TLineReader reader(file);
+  if (!ReadBookHead(path, head) || file.OpenRead(path) != 0) return;
+  // A description file is written in any editor: its encoding is found as
+  // a book's is, and each line is read as CP866, as the list shows it.
+  const enc::TEncoding encoding = enc::DetectEncoding(head);
+  std::size_t skip = enc::ByteOrderMarkLength(head, encoding);
+  TLineReader reader(file, encoding == enc::TEncoding::Utf8 ? 4 * kMaxText + skip : kMaxText);
+  std::string raw;
   std::string line;
-  while (reader.ReadLine(line)) {
+  while (reader.ReadLine(raw)) {
+    line.clear();
+    enc::DecodeToCp866(encoding, std::string_view(raw).substr(std::min(skip, raw.size())), line);
+    skip = 0;
+    if (line.size() > kMaxText) line.resize(kMaxText);
     if (CountWords(line, kLineDelims) == 0) continue;
     std::string_view rest;
     TFileEntry* entry = QuotedEntry(settings, listed, line, rest);

@@ -647,3 +647,42 @@ TEST_F(Scan, AccentedLatinLettersAreDescribedAsTheirBaseLetters) {
   ASSERT_EQ(listing.size(), 1U);
   EXPECT_EQ(listing.begin()->second, "Ile de France" + kSep + "a Noel" + kSep);
 }
+
+// A description file is read in the encoding it is written in: UTF-8 with
+// or without a byte-order mark, CP1251, KOI8-R or CP866, with DOS or Unix
+// line breaks; its names (in any case, or a real name in quotes) and its
+// texts come out as the list shows them.
+TEST_F(Scan, DescriptionFilesAreReadInTheirOwnEncoding) {
+  Put("WAR.TXT", "w");
+  Put("книга.txt", "k");
+  Put("Анна Каренина.txt", "a");
+  settings.UseLongNames = false;
+  const std::string text =
+      "war.txt   Роман о войне и мире, в четырёх томах\n"
+      "КНИГА.TXT Сборник рассказов о деревенской жизни\n"
+      "\"Анна Каренина.txt\" Роман о любви и долге, в восьми частях\n";
+  const struct {
+    const char* name;
+    const char* encoding;
+    const char* bom;
+    bool dos;
+  } cases[] = {
+      {"UTF-8", "UTF-8", "", false},  {"UTF-8 with a byte-order mark", "UTF-8", "\xEF\xBB\xBF", true},
+      {"CP1251", "CP1251", "", true}, {"KOI8-R", "KOI8-R", "", false},
+      {"CP866", "CP866", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string lines = text;
+    if (c.dos)
+      for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+        lines.insert(at, "\r");
+    Put("DESCRIPT.ION", c.bom + Iconv(lines, c.encoding));
+    FileList.FreeAll();
+    TListing listed = Run();
+    EXPECT_EQ(listed["WAR.TXT"], "Роман о войне и мире, в четырёх томах"_866);
+    EXPECT_EQ(listed[std::string("КНИГА.TXT"_866)], "Сборник рассказов о деревенской жизни"_866);
+    EXPECT_EQ(listed[sys::ShortNameIn(dir.Dir(), "Анна Каренина.txt"_866)],
+              "Роман о любви и долге, в восьми частях"_866);
+  }
+}
