@@ -6,13 +6,22 @@
 #include "viewer/pager.h"
 
 namespace {
-// Cells shown before a match that lies far to the right.
+// Cells shown before a match that lies far to the right, and the most
+// cells a row keeps.
 constexpr int kCellsBeforeMatch = 20;
+constexpr std::size_t kRowCells = 256;
 }  // namespace
 
 TListRow FoundRow(const TSearchHit& hit, std::string_view raw, const TLineForm& form, std::size_t skip) {
+  // A row shows a screen's width: of a long paragraph, little more than the
+  // match is shaped and kept (a character takes a byte at least, so the
+  // match's end in bytes bounds its end in characters).
+  const std::size_t matchEnd = static_cast<std::size_t>(std::max(hit.Pos - 1, 0) + std::max(hit.Len, 0));
+  TLineForm near = form;
+  near.MaxChars = static_cast<int>(std::min<std::size_t>(form.MaxChars, matchEnd + kRowCells));
+  raw = raw.substr(0, std::min(raw.size(), matchEnd + 4 * kRowCells));
   TShownLine shaped;
-  ShapeLine(raw, form, shaped, skip);
+  ShapeLine(raw, near, shaped, skip);
   const TCellRange cells = CellsOf(shaped, static_cast<std::size_t>(std::max(hit.Pos - 1, 0)),
                                    static_cast<std::size_t>(std::max(hit.Len, 0)));
   TListRow row;
@@ -23,7 +32,7 @@ TListRow FoundRow(const TSearchHit& hit, std::string_view raw, const TLineForm& 
     row.Text = "...";
   }
   const int lead = static_cast<int>(row.Text.size());
-  row.Text += shaped.Text.substr(static_cast<std::size_t>(from));
+  row.Text += shaped.Text.substr(static_cast<std::size_t>(from), kRowCells);
   row.MarkFrom = lead + cells.First - from;
   row.MarkLen = cells.End - cells.First;
   return row;

@@ -129,4 +129,22 @@ TEST(FindAll, TheRowBeginsShortlyBeforeAMatchFarToTheRight) {
   }
 }
 
+// Ten thousand rows of paragraphs of 100,000 characters must not hold the
+// paragraphs: a row keeps what a screen can show around its match.
+TEST(FindAll, ARowOfALongParagraphKeepsOnlyTheTextAroundTheMatch) {
+  for (const std::size_t at : {std::size_t{10}, std::size_t{50000}, std::size_t{99990}}) {
+    SCOPED_TRACE(at);
+    std::string line(100000, 'x');
+    line.replace(at, 6, Cp("яблоко"));
+    TSearchHit hit;
+    hit.Pos = static_cast<int>(at) + 1;
+    hit.Len = 6;
+    TLineForm form;
+    form.MaxChars = 128000;
+    const TListRow row = FoundRow(hit, line, form, 0);
+    EXPECT_LE(row.Text.size(), 300u);
+    EXPECT_EQ(row.Text.substr(static_cast<std::size_t>(row.MarkFrom), 6), Cp("яблоко"));
+  }
+}
+
 }  // namespace
