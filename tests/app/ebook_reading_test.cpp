@@ -73,4 +73,24 @@ TEST_F(EbookReadingTest, ListedSearchedBookmarkedAndRememberedAcrossARestart) {
   BookExtras.Clear();
 }
 
+// A remembered e-book that no longer yields any text says why and keeps
+// its record: its line and bookmarks wait for a good copy of the book.
+TEST_F(EbookReadingTest, ABookThatYieldsNoTextSaysWhyAndKeepsItsRecord) {
+  dir.Write("lib/WAR.FB2", Novel());
+  Start();
+  OpenListed("WAR.FB2", 30);
+  Windows()[0]->View->BookmarkList->Insert(std::make_unique<TBookmark>(40, "mark"));
+  app->CloseAllBooks();
+  dir.Write("lib/WAR.FB2", "");
+  Script({{{kbEnter}}, {{kbEnter}}});
+  app->DispatchCommand(cmSelectBook);
+  EXPECT_TRUE(SeenAt(1, "Ошибка")) << (Seen.size() > 1 ? Seen[1] : "");
+  EXPECT_TRUE(SeenAt(1, "Книга повреждена")) << (Seen.size() > 1 ? Seen[1] : "");
+  EXPECT_TRUE(Windows().empty());
+  ASSERT_EQ(RecentFiles(), std::vector<std::string>({"WAR.FB2"}));
+  EXPECT_EQ(RecentBooks.At(0)->TopLine, 30);
+  ASSERT_EQ(RecentBooks.At(0)->Bookmarks->Count(), 1);
+  EXPECT_EQ(RecentBooks.At(0)->Bookmarks->At(0)->Line, 40);
+}
+
 }  // namespace
