@@ -24,6 +24,27 @@ bool ReadBookHead(std::string_view path, std::string& head, std::size_t limit, b
   return n >= 0;
 }
 
+namespace {
+
+// A tab moves to the next column that is a multiple of 8, as in the book
+// window.
+void ExpandTabs(std::string& line) {
+  if (line.find('\t') == std::string::npos) return;
+  std::string wide;
+  for (char c : line) {
+    if (c != '\t') {
+      wide += c;
+      continue;
+    }
+    do {
+      wide += ' ';
+    } while (wide.size() % 8 != 0);
+  }
+  line = std::move(wide);
+}
+
+}  // namespace
+
 std::optional<std::string> DescriptionFromHead(std::string_view head, enc::TEncoding encoding, bool whole) {
   std::string text;
   std::string shown;
@@ -48,6 +69,9 @@ std::optional<std::string> DescriptionFromHead(std::string_view head, enc::TEnco
     if (dosText && end < head.size() && at < head.size() && head[at] == '\n') ++at;
     shown.clear();
     enc::DecodeToCp866(encoding, line.substr(0, kMaxText), shown);
+    // Tabs as the window shows them: only a CP866 book with CR breaks keeps
+    // their glyph.
+    if (!dosText || encoding != enc::TEncoding::Cp866) ExpandTabs(shown);
     std::string trimmed = TrimBlanks(shown);
     if (trimmed.empty()) continue;
     text += trimmed;

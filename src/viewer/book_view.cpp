@@ -87,7 +87,8 @@ bool TBookView::WrapsByDefault() const { return encoding_ != enc::TEncoding::Cp8
 TLineForm TBookView::LineForm() const {
   TLineForm form;
   form.Encoding = encoding_;
-  form.ExpandTabs = Pager.UnixText();
+  // Tabs keep their glyph only in a CP866 book with CR breaks.
+  form.ExpandTabs = Pager.UnixText() || encoding_ != enc::TEncoding::Cp866;
   form.MaxChars = wrap_ ? kWrapChars : kLimitColumns;
   return form;
 }

@@ -24,7 +24,7 @@ struct TShownLine {
 
 struct TLineForm {
   enc::TEncoding Encoding = enc::TEncoding::Cp866;
-  bool ExpandTabs = false;  // a Unix text
+  bool ExpandTabs = false;  // any book but a CP866 one with CR breaks
   // The most characters shown (a tab is one, and so is a character shown as
   // several cells); the rest of a longer line is not shown.
   int MaxChars = 255;

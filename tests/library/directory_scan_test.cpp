@@ -686,3 +686,26 @@ TEST_F(Scan, DescriptionFilesAreReadInTheirOwnEncoding) {
               "Роман о любви и долге, в восьми частях"_866);
   }
 }
+
+// A book's description shows its tabs as its window does.
+TEST_F(Scan, TabsOfADescriptionFollowTheBookWindow) {
+  settings.DescriptionMasks = "";
+  const std::string first = "Глава\tпервая\r\n" + std::string(kSentence) + "\r\n";
+  const struct {
+    const char* encoding;
+    std::string_view described;
+  } cases[] = {
+      {"CP1251", "Глава   первая"_866},
+      {"UTF-8", "Глава   первая"_866},
+      {"CP866", "Глава\tпервая"_866},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    FileList.FreeAll();
+    Put("BOOK.TXT", Iconv(first, c.encoding));
+    EXPECT_TRUE(Run()["BOOK.TXT"].starts_with(std::string(c.described) + kSep));
+  }
+  FileList.FreeAll();
+  Put("BOOK.TXT", Iconv("Глава\tпервая\n", "CP866"));
+  EXPECT_EQ(Run()["BOOK.TXT"], std::string("Глава   первая"_866) + kSep) << "a Unix text in CP866";
+}

@@ -57,7 +57,9 @@ TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
               << "the default wrap mode";
           w->View->SetEncoding(page.encoding);
           w->View->SetWrap(false);
-          const std::string tab = !tabs ? "" : unix ? "      " : "○";
+          // Tabs expand in every book but a CP866 one with CR breaks.
+          const bool glyph = !unix && page.encoding == TEncoding::Cp866;
+          const std::string tab = !tabs ? "" : glyph ? "○" : "      ";
           const std::string shown = "ab" + tab + "Жук";
           if (b.brk != nullptr) {
             EXPECT_EQ(w->View->TotalLines(), 2);
@@ -65,10 +67,9 @@ TEST_F(BookEncodingsTest, SmallBooksShowTheirLinesAsCp866Cells) {
             EXPECT_EQ(ViewRow(1), shown);
           } else {
             EXPECT_EQ(w->View->TotalLines(), 1);
-            std::string joined = first;
-            joined += " ";
-            joined += shown;
-            EXPECT_EQ(ViewRow(0), joined);
+            // "Ёжик и ёж ab" takes 12 columns: the tab goes on to column 16.
+            const std::string joinedTab = !tabs ? "" : glyph ? "○" : "    ";
+            EXPECT_EQ(ViewRow(0), first + " ab" + joinedTab + "Жук");
           }
           EXPECT_EQ(ViewRow(2), "");
           const int markWidth = static_cast<int>(cp866::FromUtf8(page.mark).size());
@@ -335,6 +336,33 @@ TEST_F(BookEncodingsTest, AccentedLatinLettersShowAndAreFoundAsTheirBaseLetters)
     if (c.row >= 0) {
       EXPECT_EQ(litRow, c.row);
     }
+    app.DeskTop->Destroy(w);
+  }
+}
+
+// Tabs expand to the next multiple of 8 in every book but a CP866 one with
+// CR breaks, which keeps the glyph; CR LF books in CP1251 and UTF-8 too.
+TEST_F(BookEncodingsTest, TabsExpandInEveryBookButACp866OneWithCrBreaks) {
+  const std::string body =
+      "\t\t-- Абхазская пословица\r\n"
+      "В начале июля, в чрезвычайно жаркое время, под вечер, один молодой человек вышел из своей "
+      "каморки.\r\n";
+  const struct {
+    const char* iconvName;
+    TEncoding encoding;
+    const char* row;
+  } cases[] = {
+      {"CP1251", TEncoding::Cp1251, "                -- Абхазская пословица"},
+      {"UTF-8", TEncoding::Utf8, "                -- Абхазская пословица"},
+      {"KOI8-R", TEncoding::Koi8R, "                -- Абхазская пословица"},
+      {"CP866", TEncoding::Cp866, "○○-- Абхазская пословица"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.iconvName);
+    TBookWindow* w = Open("T.TXT", Iconv(body, c.iconvName));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->View->Encoding(), c.encoding);
+    EXPECT_EQ(ViewRow(0), c.row);
     app.DeskTop->Destroy(w);
   }
 }
