@@ -93,4 +93,15 @@ TEST_F(EbookReadingTest, ABookThatYieldsNoTextSaysWhyAndKeepsItsRecord) {
   EXPECT_EQ(RecentBooks.At(0)->Bookmarks->At(0)->Line, 40);
 }
 
+// Named on the command line from another directory, an e-book's window is
+// titled by its author and title, before its long name.
+TEST_F(EbookReadingTest, ANamedBookOfAnotherDirectoryIsTitledByItsAuthorAndTitle) {
+  dir.MakeDir("far");
+  dir.Write("far/tolstoy_voyna_i_mir_1.fb2", Novel());
+  Start({cp866::FromUtf8(dir.Of("far/tolstoy_voyna_i_mir_1.fb2"))});
+  ASSERT_EQ(Windows().size(), 1U);
+  EXPECT_EQ(Windows()[0]->Title, "Лев Толстой. Война и мир"_866);
+  EXPECT_EQ(Windows()[0]->View->Format(), formats::TFormat::Fb2);
+}
+
 }  // namespace
