@@ -46,6 +46,12 @@ void ExpandTabs(std::string& line) {
 }  // namespace
 
 std::optional<std::string> DescriptionFromHead(std::string_view head, enc::TEncoding encoding, bool whole) {
+  // A UTF-16 book is described from its UTF-8 text, as its window reads it.
+  std::string converted;
+  if (encoding == enc::TEncoding::Utf16 && enc::HasUtf16Mark(head)) {
+    converted = enc::Utf16ToUtf8(head);
+    head = converted;
+  }
   std::string text;
   std::string shown;
   // A UTF-8 byte-order mark shows as nothing.

@@ -120,6 +120,9 @@ void ReadDescriptionFile(const TScanSettings& settings, const TListedNames& list
   // A description file is written in any editor: its encoding is found as
   // a book's is, and each line is read as CP866, as the list shows it.
   const enc::TEncoding encoding = enc::DetectEncoding(head);
+  // Not done: description files in UTF-16 are not read (their lines would
+  // be broken at the wrong bytes).
+  if (encoding == enc::TEncoding::Utf16) return;
   std::size_t skip = enc::ByteOrderMarkLength(head, encoding);
   TLineReader reader(file, encoding == enc::TEncoding::Utf8 ? 4 * kMaxText + skip : kMaxText);
   std::string raw;

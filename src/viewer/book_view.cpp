@@ -70,7 +70,9 @@ TBookView::TBookView(const TRect& bounds, TScrollBar* vScrollBar, std::string_vi
       BookExtras.Set(Directory(), FileName(), kShapeKey, std::to_string(formats::kShapeVersion));
     } else if (auto chosen = BookExtras.Get(Directory(), FileName(), kEncodingKey)) {
       // The encoding a user chose for this book in an earlier run.
-      encoding_ = enc::EncodingFromName(*chosen).value_or(encoding_);
+      // UTF-16 only for a book read as UTF-16: no other is converted.
+      const auto e = enc::EncodingFromName(*chosen);
+      if (e && (*e != enc::TEncoding::Utf16 || encoding_ == enc::TEncoding::Utf16)) encoding_ = *e;
     }
     wrap_ = WrapsByDefault();
     if (auto chosen = BookExtras.Get(Directory(), FileName(), kWrapKey)) wrap_ = *chosen == "on";
@@ -98,13 +100,13 @@ TLineForm TBookView::LineForm() const {
 // shown. Wrapped, that is a whole piece, which holds no more bytes than
 // that in any encoding.
 void TBookView::ApplyLineLimit() {
-  const int perChar = encoding_ == enc::TEncoding::Utf8 ? 4 : 1;
+  const int perChar = enc::IsUtf8Bytes(encoding_) ? 4 : 1;
   const int bytes = wrap_ ? kWrapChars : kLimitColumns * perChar;
   Pager.SetLineLimit(bytes + static_cast<int>(Pager.ByteOrderMark()));
 }
 
 void TBookView::ShapeBookLine(std::int32_t line, std::string_view raw, TShownLine& out) const {
-  const std::size_t bom = line == 0 && encoding_ == enc::TEncoding::Utf8 ? Pager.ByteOrderMark() : 0;
+  const std::size_t bom = line == 0 && enc::IsUtf8Bytes(encoding_) ? Pager.ByteOrderMark() : 0;
   ShapeLine(raw, LineForm(), out, bom);
 }
 

@@ -76,7 +76,7 @@ void TBookView::FindAll() {
   TFoundLines found;
   {
     TProgressBox progress("Поиск"_866, FileName());
-    const std::size_t bom = encoding_ == enc::TEncoding::Utf8 ? Pager.ByteOrderMark() : 0;
+    const std::size_t bom = enc::IsUtf8Bytes(encoding_) ? Pager.ByteOrderMark() : 0;
     FindAllLines(Pager, SearchData.Text, SearchData.MatchCase(), SearchData.Yo(),
                  {encoding_, LineForm().MaxChars}, LineForm(), bom, &progress, found);
   }

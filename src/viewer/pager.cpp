@@ -24,7 +24,41 @@ bool TPager::Open(std::string_view fileName, std::string_view directory, int pag
     window_.ClearIoError();
     return false;
   }
-  return Open(std::move(file), fileName, directory, pageRows, poll);
+  std::unique_ptr<TBookSource> source = std::move(file);
+  const bool utf16 = ReadAsUtf16(source);
+  const bool opened = Open(std::move(source), fileName, directory, pageRows, poll);
+  if (opened && utf16) encoding_ = enc::TEncoding::Utf16;
+  return opened;
+}
+
+namespace {
+// Decision: a UTF-16 book is converted whole in memory, up to this size; a
+// larger one is read as its bytes are (Ctrl-E still chooses a code page).
+constexpr std::int64_t kMostUtf16Bytes = 64 << 20;
+
+bool ReadAll(TBookSource& source, std::string& into, std::size_t n) {
+  into.resize(n);
+  if (source.Seek(0) != 0) return false;
+  std::size_t got = 0;
+  while (got < n) {
+    const std::int64_t r = source.Read(into.data() + got, n - got);
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  into.resize(got);
+  return source.Seek(0) == 0;
+}
+}  // namespace
+
+bool TPager::ReadAsUtf16(std::unique_ptr<TBookSource>& source) {
+  const std::int64_t size = source->Size();
+  if (size < 2 || size > kMostUtf16Bytes) return false;
+  std::string bytes;
+  const auto head = static_cast<std::size_t>(std::min<std::int64_t>(size, kDefaultWindow));
+  if (!ReadAll(*source, bytes, head) || enc::DetectEncoding(bytes) != enc::TEncoding::Utf16) return false;
+  if (!ReadAll(*source, bytes, static_cast<std::size_t>(size))) return false;
+  source = std::make_unique<TTextSource>(enc::Utf16ToUtf8(bytes));
+  return true;
 }
 
 bool TPager::Open(std::unique_ptr<TBookSource> source, std::string_view fileName, std::string_view directory,

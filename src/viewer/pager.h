@@ -74,6 +74,7 @@ class TPager {
   int WindowSize() const { return window_.WindowSize(); }
   // The encoding the book's first bytes show, and the length of a UTF-8
   // byte-order mark at its start (0 when none), which is not part of the text.
+  // A UTF-16 book is read as its UTF-8 text, with a UTF-8 mark.
   enc::TEncoding DetectedEncoding() const { return encoding_; }
   std::size_t ByteOrderMark() const { return bomLength_; }
   // Each LF ends a line (the book has no CR at all and at least one LF).
@@ -145,6 +146,9 @@ class TPager {
  private:
   bool Allocate();
   sys::DosCode DetectEncoding();
+  // Puts the UTF-8 text of a UTF-16 book in place of its bytes; false for
+  // any other book, whose source stays as it was.
+  static bool ReadAsUtf16(std::unique_ptr<TBookSource>& source);
   bool InWindow(std::int64_t line) const {
     return line >= FirstLine() && line < std::int64_t{FirstLine()} + LineCount();
   }

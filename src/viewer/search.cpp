@@ -33,7 +33,7 @@ TSearchLines LinesOf(const TPager& pager, TSearchShown shown) {
   }
   lines.Encoding = shown.Encoding;
   lines.ShownChars = shown.MaxChars;
-  if (shown.Encoding == enc::TEncoding::Utf8) lines.SkipAtStart = static_cast<int>(pager.ByteOrderMark());
+  if (enc::IsUtf8Bytes(shown.Encoding)) lines.SkipAtStart = static_cast<int>(pager.ByteOrderMark());
   return lines;
 }
 

@@ -150,7 +150,7 @@ TSearchPattern::TSearchPattern(std::string_view text, bool caseSensitive, const 
   }
   Fold(folded_);
   const bool cp866 = lines.Encoding == enc::TEncoding::Cp866;
-  const int maxChar = lines.Encoding == enc::TEncoding::Utf8 ? 4 : 1;
+  const int maxChar = enc::IsUtf8Bytes(lines.Encoding) ? 4 : 1;
   shownBytes_ = std::max(lines.ShownChars, 0) * maxChar + std::max(lines.SkipAtStart, 0);
   if (folded_.empty() || static_cast<int>(folded_.size()) > lines.ShownChars ||
       folded_.find(lines.Break) != std::string::npos) {

@@ -123,9 +123,9 @@ class THeadingScan {
         form_(form),
         brk_(pager.UnixText() ? kLF : kCR),
         lfJoins_(!pager.UnixText()),
-        bom_(form.Encoding == enc::TEncoding::Utf8 ? pager.ByteOrderMark() : 0) {
+        bom_(enc::IsUtf8Bytes(form.Encoding) ? pager.ByteOrderMark() : 0) {
     form_.MaxChars = 4 * kHeadingMaxChars;
-    const std::size_t perChar = form.Encoding == enc::TEncoding::Utf8 ? 4 : 1;
+    const std::size_t perChar = enc::IsUtf8Bytes(form.Encoding) ? 4 : 1;
     // Trailing blanks beside a heading's longest text.
     rawLimit_ = kHeadingMaxChars * perChar + 64 + bom_;
   }

@@ -709,3 +709,16 @@ TEST_F(Scan, TabsOfADescriptionFollowTheBookWindow) {
   Put("BOOK.TXT", Iconv("Глава\tпервая\n", "CP866"));
   EXPECT_EQ(Run()["BOOK.TXT"], std::string("Глава   первая"_866) + kSep) << "a Unix text in CP866";
 }
+
+// A UTF-16 book is described from its text, in either byte order.
+TEST_F(Scan, AUtf16BookIsDescribedFromItsText) {
+  settings.DescriptionMasks = "";
+  for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
+    SCOPED_TRACE(order);
+    const std::string mark = std::string_view(order) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF";
+    FileList.FreeAll();
+    Put("BOOK.TXT", mark + Iconv("Война и мир\r\nТом первый\r\n", order));
+    EXPECT_EQ(Run()["BOOK.TXT"],
+              std::string("Война и мир"_866) + kSep + std::string("Том первый"_866) + kSep);
+  }
+}

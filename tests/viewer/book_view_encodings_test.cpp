@@ -366,3 +366,36 @@ TEST_F(BookEncodingsTest, TabsExpandInEveryBookButACp866OneWithCrBreaks) {
     app.DeskTop->Destroy(w);
   }
 }
+
+// A UTF-16 book with its byte-order mark, little- or big-endian, reads as a
+// UTF-8 one: its lines shown, the frame mark " UTF-16 ", a search finding
+// its words, and Ctrl-E passing through UTF-16 back to it.
+TEST_F(BookEncodingsTest, Utf16BooksReadLikeUtf8) {
+  BookExtras.Clear();
+  const std::string text = "Война и мир\r\nТом первый, глава\tвторая\r\nКонец\r\n";
+  for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
+    SCOPED_TRACE(order);
+    const std::string mark = std::string_view(order) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF";
+    TBookWindow* w = Open("U16.TXT", mark + Iconv(text, order));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->View->Encoding(), TEncoding::Utf16);
+    EXPECT_EQ(w->View->TotalLines(), 3);
+    EXPECT_EQ(ViewRow(0), "Война и мир");
+    EXPECT_EQ(ViewRow(1), "Том первый, глава       вторая");
+    EXPECT_NE(Cells(0, kFrameRow, 80).find(" UTF-16 "), std::string::npos);
+    EXPECT_TRUE(w->View->Search(cp866::FromUtf8("КОНЕЦ"), false, false));
+    std::string lit;
+    for (int x = 0; x < 78; ++x)
+      if (AttrAt(kViewX + x, kViewY + 2) == WindowAttr(7)) lit += Cells(kViewX + x, kViewY + 2, 1);
+    EXPECT_EQ(lit, "Конец");
+    const TEncoding cycle[] = {TEncoding::Cp866, TEncoding::Cp1251, TEncoding::Koi8R, TEncoding::Utf8,
+                               TEncoding::Utf16};
+    for (TEncoding e : cycle) {
+      Key(w, kbCtrlE);
+      EXPECT_EQ(w->View->Encoding(), e);
+    }
+    EXPECT_EQ(ViewRow(0), "Война и мир");
+    app.DeskTop->Destroy(w);
+    BookExtras.Clear();
+  }
+}

@@ -123,7 +123,7 @@ char32_t PatternChar(unsigned char b) {
 
 bool EncodeChar(TEncoding e, unsigned char b, std::string& out) {
   const char32_t c = PatternChar(b);
-  if (e == TEncoding::Utf8) {
+  if (IsUtf8Bytes(e)) {
     cp866::AppendUtf8(out, c);
     return true;
   }
@@ -160,6 +160,8 @@ std::string_view EncodingName(TEncoding encoding) {
       return "KOI8-R";
     case TEncoding::Utf8:
       return "UTF-8";
+    case TEncoding::Utf16:
+      return "UTF-16";
   }
   return "CP866";
 }
@@ -174,7 +176,8 @@ std::optional<TEncoding> EncodingFromName(std::string_view name) {
   static constexpr TAlias kNames[] = {
       {"CP866", TEncoding::Cp866},         {"IBM866", TEncoding::Cp866}, {"CP1251", TEncoding::Cp1251},
       {"WINDOWS-1251", TEncoding::Cp1251}, {"KOI8-R", TEncoding::Koi8R}, {"KOI8R", TEncoding::Koi8R},
-      {"UTF-8", TEncoding::Utf8},          {"UTF8", TEncoding::Utf8},
+      {"UTF-8", TEncoding::Utf8},          {"UTF8", TEncoding::Utf8},    {"UTF-16", TEncoding::Utf16},
+      {"UTF16", TEncoding::Utf16},
   };
   for (const TAlias& a : kNames)
     if (a.Name == upper) return a.Encoding;
@@ -182,7 +185,36 @@ std::optional<TEncoding> EncodingFromName(std::string_view name) {
 }
 
 std::size_t ByteOrderMarkLength(std::string_view head, TEncoding encoding) {
-  return encoding == TEncoding::Utf8 && head.starts_with(kBom) ? kBom.size() : 0;
+  return IsUtf8Bytes(encoding) && head.starts_with(kBom) ? kBom.size() : 0;
+}
+
+bool HasUtf16Mark(std::string_view head) {
+  return head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+}
+
+std::string Utf16ToUtf8(std::string_view bytes) {
+  std::string out;
+  if (!HasUtf16Mark(bytes)) return out;
+  const bool big = bytes[0] == '\xFE';
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  auto unit = [&](std::size_t i) -> char32_t {
+    return big ? static_cast<char32_t>((p[i] << 8) | p[i + 1])
+               : static_cast<char32_t>(p[i] | (p[i + 1] << 8));
+  };
+  out.reserve(bytes.size() * 3 / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+    cp866::AppendUtf8(out, c);
+  }
+  return out;
 }
 
 void DecodeToCp866(TEncoding encoding, std::string_view bytes, std::string& out,
@@ -199,6 +231,7 @@ void DecodeToCp866(TEncoding encoding, std::string_view bytes, std::string& out,
       DecodeBytes(ShownBytes(TEncoding::Koi8R), bytes, out, starts);
       return;
     case TEncoding::Utf8:
+    case TEncoding::Utf16:
       DecodeUtf8(bytes, out, starts);
       return;
   }

@@ -13,10 +13,20 @@
 
 namespace enc {
 
-enum class TEncoding : std::uint8_t { Cp866 = 0, Cp1251, Koi8R, Utf8 };
+enum class TEncoding : std::uint8_t { Cp866 = 0, Cp1251, Koi8R, Utf8, Utf16 };
+
+// A UTF-16 book (LE or BE, with its byte-order mark) is read as the UTF-8
+// text Utf16ToUtf8 makes of it: its bytes are those of UTF-8 from then on.
+constexpr bool IsUtf8Bytes(TEncoding e) { return e == TEncoding::Utf8 || e == TEncoding::Utf16; }
+
+// Whether `head` starts with the byte-order mark of UTF-16 (LE or BE).
+bool HasUtf16Mark(std::string_view head);
+// UTF-16 with its byte-order mark as UTF-8, the mark as the UTF-8 one; a
+// surrogate without its pair gives U+FFFD, a last odd byte nothing.
+std::string Utf16ToUtf8(std::string_view bytes);
 
 // The encoding of a book from its first bytes (at most 64 KB are looked at).
-// A UTF-8 byte-order mark, or valid UTF-8 with multi-byte characters, is
+// A UTF-16 byte-order mark is UTF-16; a UTF-8 byte-order mark, or valid UTF-8 with multi-byte characters, is
 // UTF-8 (a short text needs two letters or typographic characters of it);
 // otherwise Russian letter frequencies choose among the code pages, and
 // CP866 wins unless another one is clearly better. A text of a few dozen
@@ -27,7 +37,7 @@ enum class TEncoding : std::uint8_t { Cp866 = 0, Cp1251, Koi8R, Utf8 };
 // looked at.
 TEncoding DetectEncoding(std::string_view head);
 
-// "CP866", "CP1251", "KOI8-R", "UTF-8".
+// "CP866", "CP1251", "KOI8-R", "UTF-8", "UTF-16".
 std::string_view EncodingName(TEncoding encoding);
 // The encoding of a name that EncodingName gives (any case; also IBM866,
 // WINDOWS-1251, KOI8R, UTF8), or nullopt.

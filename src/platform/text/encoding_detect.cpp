@@ -370,10 +370,29 @@ bool LooksUtf8(std::string_view head) {
   return strange == 0 && telling >= 2;
 }
 
+// A UTF-16 byte-order mark followed by text: the characters of Latin,
+// Cyrillic, punctuation and signs. A DOS text may start with the same two
+// bytes (a no-break space and ■), but its bytes paired make far-away
+// characters.
+bool LooksUtf16(std::string_view head) {
+  if (!HasUtf16Mark(head)) return false;
+  const bool big = head[0] == '\xFE';
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  std::size_t usual = 0;
+  std::size_t units = 0;
+  for (std::size_t i = 2; i + 1 < head.size() && units < 256; i += 2, ++units) {
+    const char32_t c =
+        big ? static_cast<char32_t>((p[i] << 8) | p[i + 1]) : static_cast<char32_t>(p[i] | (p[i + 1] << 8));
+    if (c < 0x0530 || (c >= 0x2000 && c < 0x2700) || (c >= 0xD800 && c < 0xE000) || c == 0xFEFF) ++usual;
+  }
+  return usual * 10 >= units * 9;
+}
+
 }  // namespace
 
 TEncoding DetectEncoding(std::string_view head) {
   head = head.substr(0, kHeadLimit);
+  if (LooksUtf16(head)) return TEncoding::Utf16;
   if (head.starts_with("\xEF\xBB\xBF")) return TEncoding::Utf8;
   if (LooksUtf8(head)) return TEncoding::Utf8;
   // The head is weighed in pieces, and a choice that leads by far stands:

@@ -50,7 +50,7 @@ const TReverse& ReverseOf(TEncoding e) {
   static const TReverse cp1251 = BuildOneByte(TEncoding::Cp1251);
   static const TReverse koi8 = BuildOneByte(TEncoding::Koi8R);
   static const TReverse utf8 = BuildUtf8();
-  return e == TEncoding::Koi8R ? koi8 : e == TEncoding::Utf8 ? utf8 : cp1251;
+  return e == TEncoding::Koi8R ? koi8 : IsUtf8Bytes(e) ? utf8 : cp1251;
 }
 
 // The case folding of the search: a-z, а-п and р-я to capitals; ё stays.

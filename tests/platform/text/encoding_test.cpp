@@ -10,6 +10,7 @@
 #include "platform/text/cp866.h"
 
 using enc::TEncoding;
+using namespace std::string_literals;
 
 namespace {
 
@@ -228,4 +229,52 @@ TEST(Encoding, PatternFormsListWhatShowsAsEachByte) {
       }
     }
   }
+}
+
+// UTF-16 with its byte-order mark, in either byte order, becomes UTF-8 with
+// the UTF-8 mark; it is found by its mark, and a DOS text that starts with
+// the same two bytes is not taken for it.
+TEST(Encoding, Utf16WithItsMarkReadsAsUtf8) {
+  const struct {
+    std::string_view Bytes;
+    std::string_view Utf8;
+  } cases[] = {
+      {std::string_view("\xFF\xFE\x1F\x04\x40\x04\x38\x04!\x00", 10), "\xEF\xBB\xBFПри!"},
+      {std::string_view("\xFE\xFF\x04\x1F\x04\x40\x04\x38\x00!", 10), "\xEF\xBB\xBFПри!"},
+      {std::string_view("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xEF\xBB\xBF\xF0\x9F\x98\x80"},  // a pair: U+1F600
+      {std::string_view("\xFF\xFE\x3D\xD8"
+                        "a\x00",
+                        6),
+       "\xEF\xBB\xBF\xEF\xBF\xBD"
+       "a"},  // a lone surrogate
+      {std::string_view("\xFF\xFE"
+                        "a\x00"
+                        "b",
+                        5),
+       "\xEF\xBB\xBF"
+       "a"},        // an odd last byte
+      {"abc", ""},  // no mark
+  };
+  for (const auto& c : cases) EXPECT_EQ(enc::Utf16ToUtf8(c.Bytes), c.Utf8) << cp866::ToUtf8(c.Bytes);
+
+  std::u16string text = u"Война и мир\r\nТом первый\r\n";
+  std::string le("\xFF\xFE");
+  std::string be("\xFE\xFF");
+  for (char16_t u : text) {
+    le += static_cast<char>(u & 0xFF);
+    le += static_cast<char>(u >> 8);
+    be += static_cast<char>(u >> 8);
+    be += static_cast<char>(u & 0xFF);
+  }
+  EXPECT_EQ(enc::DetectEncoding(le), TEncoding::Utf16);
+  EXPECT_EQ(enc::DetectEncoding(be), TEncoding::Utf16);
+  EXPECT_EQ(enc::DetectEncoding("\xFF\xFE"), TEncoding::Utf16) << "an empty UTF-16 text";
+  // A no-break space and ■ before DOS text are no byte-order mark.
+  EXPECT_EQ(enc::DetectEncoding("\xFF\xFE"s + std::string("Пункт первый: начало работы\r\n"_866)),
+            TEncoding::Cp866);
+  EXPECT_EQ(enc::EncodingName(TEncoding::Utf16), "UTF-16");
+  EXPECT_EQ(enc::EncodingFromName("utf-16"), TEncoding::Utf16);
+  // Read, it is UTF-8 text.
+  EXPECT_EQ(Decode(TEncoding::Utf16, "Жук"), "Жук"_866);
+  EXPECT_EQ(enc::ByteOrderMarkLength("\xEF\xBB\xBF", TEncoding::Utf16), 3U);
 }
