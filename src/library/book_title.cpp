@@ -7,6 +7,13 @@
 #include "platform/text/encoding.h"
 
 formats::TFormat BookFormatAt(std::string_view path) {
+  // A structured book's name ends in .fb2, .zip or .epub, whose short forms
+  // are FB2, ZIP and EPU: any other ending rules it out without resolving
+  // the path (a scan asks for every book).
+  const std::string_view last = path.substr(path.find_last_of('/') + 1);
+  const std::size_t dot = last.find_last_of('.');
+  const std::string ext = dot == std::string_view::npos ? std::string() : sys::FoldText(last.substr(dot + 1));
+  if (ext != "FB2" && ext != "ZIP" && ext != "EPU" && ext != "EPUB") return formats::TFormat::None;
   const std::string disk = sys::ResolvePath(path);
   const std::size_t slash = disk.find_last_of('/');
   const std::string_view name =
