@@ -223,6 +223,12 @@ class TBookView : public TScroller, public TBookmarkTarget {
   int endWidth_ = -1;  // the width EndPos was found for; -1 none
   int endHeight_ = -1;
   TRowPos end_;
+  // Where the wrapped view stood when Ctrl-W stopped wrapping, and the top
+  // line the unwrapped view then took (near the end it is an earlier one):
+  // wrapped again before a move, the view goes back to that very row.
+  std::int32_t unwrappedFromLine_ = -1;
+  std::int32_t unwrappedFromChars_ = 0;
+  std::int32_t unwrappedTop_ = -1;
   void ShapeRows(std::int32_t line);
   std::vector<TRowSpan> spans_;  // the rows of shaped_
   TShownLine shaped_;            // line shapedLine_ as shown at shapedWidth_

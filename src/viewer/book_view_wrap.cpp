@@ -311,11 +311,20 @@ void TBookView::UpdateLimit() {
 void TBookView::SetWrap(bool on) {
   if (on == wrap_) return;
   const std::int32_t top = TopLine();
+  const std::int32_t chars = TopOffset();
+  const bool back = on && unwrappedFromLine_ >= 0 && unwrappedTop_ == top;
   wrap_ = on;
   topRow_ = 0;
   ApplyLineLimit();
   UpdateLimit();
-  ScrollQuiet(std::min(top, MaxTop()));
+  if (back) {
+    SetPlace(unwrappedFromLine_, unwrappedFromChars_);
+  } else {
+    ScrollQuiet(std::min(top, MaxTop()));
+  }
+  unwrappedFromLine_ = on ? -1 : top;
+  unwrappedFromChars_ = chars;
+  unwrappedTop_ = TopLine();
   DrawView();
   if (modeListener_) modeListener_();
 }

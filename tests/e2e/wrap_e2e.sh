@@ -3,7 +3,8 @@
 # wraps from the start, each paragraph on the rows it needs; PgDn reads it
 # page by page to its end, whose last words end the bottom row; Ctrl-W shows
 # the paragraphs cut at the window's edge and the frame drops its wrap mark;
-# Ctrl-W again wraps them, and the next run keeps the choice and the line.
+# Ctrl-W again wraps them back at the row read before, and the next run
+# keeps the choice and the line.
 # $1 is the reader.
 set -u
 
@@ -41,7 +42,8 @@ key C-w
 indicator UTF-8 "$flat" "Ctrl-W: no wrapping, no wrap mark, the top line kept within the last page"
 wait_for "^║Абзац $((flat + 1)): " "each row shows one paragraph's start"
 key C-w
-indicator "UTF-8 ◄┘" "$flat" "Ctrl-W again wraps, keeping the top line"
+indicator "UTF-8 ◄┘" "$top" "Ctrl-W again wraps, back at the line read before"
+wait_for "^║Последний абзац, и в нём КОНЕЦ\. *.$" "and at its very row: the end"
 key Home
 indicator "UTF-8 ◄┘" 0 "Home goes to the start"
 key Down

@@ -180,6 +180,28 @@ TEST_F(WrapTest, CtrlWSwitchesAndTheChoiceIsRemembered) {
   EXPECT_EQ(BookExtras.Get(dir.Dir(), "P.TXT", "wrap"), "on");
 }
 
+// Near the end the unwrapped view stops at an earlier line: wrapping again
+// without a move in between goes back to the very row, after a move it
+// starts where the unwrapped view is.
+TEST_F(WrapTest, CtrlWTwiceKeepsThePlaceNearTheEnd) {
+  TBookWindow* w = Open("P.TXT", Paragraphs(), 15);
+  ASSERT_NE(w, nullptr);
+  Key(w, kbDown);
+  Key(w, kbDown);
+  ExpectTop(w, 15, 2);
+  Key(w, kbCtrlW);
+  ASSERT_FALSE(w->View->Wrapped());
+  ASSERT_LT(w->View->TopLine(), 15) << "the last page of short lines starts earlier";
+  Key(w, kbCtrlW);
+  ExpectTop(w, 15, 2);
+  EXPECT_EQ(ViewRow(0), Words(30, 44));
+  Key(w, kbCtrlW);
+  Key(w, kbUp);
+  const std::int32_t moved = w->View->TopLine();
+  Key(w, kbCtrlW);
+  ExpectTop(w, moved, 0);
+}
+
 // A DOS book starts unwrapped, exactly as without the mode; wrapping it and
 // back gives the same screen.
 TEST_F(WrapTest, ACp866CrLfBookIsUnchangedWithWrappingOff) {
