@@ -2,7 +2,7 @@
 // never fails, every cell of the converted line says which source character
 // it comes from (in order, inside the line), ASCII stays itself, a pattern
 // that converts to the encoding converts back, and every pattern form shows
-// as its pattern byte.
+// as its pattern byte; UTF-16 converts to valid UTF-8.
 //
 // Input: the bytes themselves.
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "platform/text/cp866.h"
 #include "platform/text/encoding.h"
+#include "platform/text/utf8_step.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const enc::TEncoding found = enc::DetectEncoding(bytes);
   Check(enc::EncodingFromName(enc::EncodingName(found)) == found);
+  // UTF-16 with its mark becomes valid UTF-8 with the UTF-8 mark.
+  const std::string utf8 = enc::Utf16ToUtf8(bytes);
+  Check(utf8.empty() != enc::HasUtf16Mark(bytes));
+  Check(utf8.empty() || utf8.starts_with("\xEF\xBB\xBF"));
+  for (std::size_t i = 0; i < utf8.size();) {
+    const enc::TUtf8Step step =
+        enc::NextUtf8(reinterpret_cast<const unsigned char*>(utf8.data()) + i, utf8.size() - i);
+    Check(step.Valid);
+    i += step.Length;
+  }
   for (enc::TEncoding e :
        {enc::TEncoding::Cp866, enc::TEncoding::Cp1251, enc::TEncoding::Koi8R, enc::TEncoding::Utf8}) {
     std::string out;

@@ -25,13 +25,15 @@ namespace {
 constexpr std::uint16_t kEveryEntry = 0x3F;
 constexpr TCharSet kMaskDelims{";"};
 constexpr TCharSet kLineDelims{" \t"};
+constexpr std::size_t kMostUtf16DescriptionBytes = 4 << 20;
 
-// Lines of a text file: a line ends at CR, LF or CR LF, and only its first
-// `maxBytes` bytes are kept (255 characters of its encoding). A read error
-// ends the file where it happened.
+// Lines of a text file, or of a text in memory: a line ends at CR, LF or
+// CR LF, and only its first `maxBytes` bytes are kept (255 characters of
+// its encoding). A read error ends the file where it happened.
 class TLineReader {
  public:
-  explicit TLineReader(sys::TFile& file, std::size_t maxBytes = kMaxText) : file_(file), max_(maxBytes) {}
+  explicit TLineReader(sys::TFile& file, std::size_t maxBytes = kMaxText) : file_(&file), max_(maxBytes) {}
+  TLineReader(std::string_view text, std::size_t maxBytes) : memory_(text), max_(maxBytes) {}
 
   bool ReadLine(std::string& line) {
     line.clear();
@@ -39,11 +41,11 @@ class TLineReader {
     for (;;) {
       if (pos_ == len_ && !Fill()) return any;
       any = true;
-      char c = buf_[pos_++];
+      char c = data_[pos_++];
       if (c == '\n') return true;
       if (c == '\r') {
         if (pos_ < len_ || Fill()) {
-          if (buf_[pos_] == '\n') ++pos_;
+          if (data_[pos_] == '\n') ++pos_;
         }
         return true;
       }
@@ -54,19 +56,29 @@ class TLineReader {
  private:
   bool Fill() {
     if (end_) return false;
-    std::int64_t n = file_.Read(buf_.data(), buf_.size());
+    if (file_ == nullptr) {
+      end_ = true;  // the whole text at once
+      data_ = memory_.data();
+      len_ = memory_.size();
+      pos_ = 0;
+      return len_ > 0;
+    }
+    std::int64_t n = file_->Read(buf_.data(), buf_.size());
     if (n <= 0) {
       end_ = true;
       return false;
     }
+    data_ = buf_.data();
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);
     return true;
   }
 
-  sys::TFile& file_;
+  sys::TFile* file_ = nullptr;
+  std::string_view memory_;
   std::size_t max_;
   std::array<char, 4096> buf_{};
+  const char* data_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool end_ = false;
@@ -119,12 +131,19 @@ void ReadDescriptionFile(const TScanSettings& settings, const TListedNames& list
   if (!ReadBookHead(path, head) || file.OpenRead(path) != 0) return;
   // A description file is written in any editor: its encoding is found as
   // a book's is, and each line is read as CP866, as the list shows it.
-  const enc::TEncoding encoding = enc::DetectEncoding(head);
-  // Not done: description files in UTF-16 are not read (their lines would
-  // be broken at the wrong bytes).
-  if (encoding == enc::TEncoding::Utf16) return;
-  std::size_t skip = enc::ByteOrderMarkLength(head, encoding);
-  TLineReader reader(file, encoding == enc::TEncoding::Utf8 ? 4 * kMaxText + skip : kMaxText);
+  enc::TEncoding encoding = enc::DetectEncoding(head);
+  // Decision: a UTF-16 description file is read as its UTF-8 text, up to
+  // its first 4 MB.
+  std::string converted;
+  if (encoding == enc::TEncoding::Utf16) {
+    std::string all;
+    if (!ReadBookHead(path, all, kMostUtf16DescriptionBytes)) return;
+    converted = enc::Utf16ToUtf8(all);
+    encoding = enc::TEncoding::Utf8;
+  }
+  std::size_t skip = enc::ByteOrderMarkLength(converted.empty() ? head : converted, encoding);
+  const std::size_t most = encoding == enc::TEncoding::Utf8 ? 4 * kMaxText + skip : kMaxText;
+  TLineReader reader = converted.empty() ? TLineReader(file, most) : TLineReader(converted, most);
   std::string raw;
   std::string line;
   while (reader.ReadLine(raw)) {

@@ -649,7 +649,7 @@ TEST_F(Scan, AccentedLatinLettersAreDescribedAsTheirBaseLetters) {
 }
 
 // A description file is read in the encoding it is written in: UTF-8 with
-// or without a byte-order mark, CP1251, KOI8-R or CP866, with DOS or Unix
+// or without a byte-order mark, CP1251, KOI8-R, CP866 or UTF-16, with DOS or Unix
 // line breaks; its names (in any case, or a real name in quotes) and its
 // texts come out as the list shows them.
 TEST_F(Scan, DescriptionFilesAreReadInTheirOwnEncoding) {
@@ -667,9 +667,13 @@ TEST_F(Scan, DescriptionFilesAreReadInTheirOwnEncoding) {
     const char* bom;
     bool dos;
   } cases[] = {
-      {"UTF-8", "UTF-8", "", false},  {"UTF-8 with a byte-order mark", "UTF-8", "\xEF\xBB\xBF", true},
-      {"CP1251", "CP1251", "", true}, {"KOI8-R", "KOI8-R", "", false},
+      {"UTF-8", "UTF-8", "", false},
+      {"UTF-8 with a byte-order mark", "UTF-8", "\xEF\xBB\xBF", true},
+      {"CP1251", "CP1251", "", true},
+      {"KOI8-R", "KOI8-R", "", false},
       {"CP866", "CP866", "", true},
+      {"UTF-16LE", "UTF-16LE", "\xFF\xFE", true},
+      {"UTF-16BE", "UTF-16BE", "\xFE\xFF", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
