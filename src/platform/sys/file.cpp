@@ -70,8 +70,9 @@ DosCode TFile::OpenReadAt(int dirFd, std::string_view name) {
     ::close(fd);
     return last_error_ = 5;
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // O_NONBLOCK is the only status flag the open set: clearing them all
+  // clears it, in one call (a scan opens thousands of books).
+  ::fcntl(fd, F_SETFL, 0);
   fd_ = fd;
   return last_error_ = 0;
 }
