@@ -113,6 +113,7 @@ void TBookView::ShapeBookLine(std::int32_t line, std::string_view raw, TShownLin
 void TBookView::SetEncoding(enc::TEncoding encoding) {
   if (encoding == encoding_) return;
   encoding_ = encoding;
+  unwrappedFromLine_ = -1;  // a row of the text as it was shown before
   ApplyLineLimit();
   UpdateLimit();
   DrawView();
