@@ -3,7 +3,9 @@
 // of the whole file (CR ends a line, an LF right after it belongs to the
 // break, a lone LF is a character; a book without any CR but with an LF
 // breaks at each LF; a final break opens no line, texts cut to 255 bytes).
-// A book that shrinks while open must not crash the pager.
+// A book that shrinks while open must not crash the pager. A UTF-16 book on
+// disk (a byte-order mark) is read as its UTF-8 text, so the split is of that
+// text.
 //
 // Input: window, page rows, flags, operation count, 3 bytes per operation,
 // then the book's bytes (repeated to reach several windows). Flags: 1 on
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/encoding.h"
 #include "viewer/pager.h"
 
 namespace {
@@ -93,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pos += opCount * 3;
   std::string text;
   for (int r = 0; r < repeat; ++r) text.append(reinterpret_cast<const char*>(data + pos), size - pos);
-  const std::vector<std::string> naive = NaiveLines(text);
+  // The pager finds UTF-16 from the head of a file it opens by name.
+  const bool utf16 = onDisk && enc::DetectEncoding(std::string_view(text).substr(
+                                   0, TPager::kDefaultWindow)) == enc::TEncoding::Utf16;
+  const std::vector<std::string> naive = NaiveLines(utf16 ? enc::Utf16ToUtf8(text) : text);
   const auto total = static_cast<std::int32_t>(naive.size());
 
   // Now and then a low line limit, to reach the refusal of too long a book.
