@@ -37,6 +37,16 @@ e2e_cleanup() {
   [ -n "$socket_path" ] || socket_path="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   t kill-server >/dev/null 2>&1
   if [ -n "$socket_path" ]; then rm -f "$socket_path"; fi
+  # The closed terminal makes the reader save its state on the way out; the
+  # work directory goes only after that, or the save would race the removal.
+  local pid=""
+  [ -s "$work/pid" ] && pid="$(cat "$work/pid" 2>/dev/null)"
+  if [ -n "$pid" ]; then
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
 }
 
 fail() {
