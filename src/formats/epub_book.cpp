@@ -16,22 +16,6 @@ namespace formats {
 
 namespace {
 
-// Blanks collapsed, none at the ends.
-std::string Collapsed(std::string_view text) {
-  std::string out;
-  bool space = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
-}
-
 // Whether a list of words (an epub:type, a role) holds one of these.
 bool HasWord(std::string_view list, std::initializer_list<std::string_view> words) {
   std::size_t i = 0;

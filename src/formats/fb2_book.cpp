@@ -89,22 +89,6 @@ TTag TagOf(std::string_view name) {
   return TTag::Other;
 }
 
-// Blanks collapsed, none at the ends.
-std::string Collapsed(std::string_view text) {
-  std::string out;
-  bool space = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
-}
-
 // A note's label as it stands in the text: "[1]" stays, "1" becomes "[1]".
 std::string Bracketed(std::string_view label) {
   std::string text = Collapsed(label);

@@ -143,4 +143,19 @@ void TTextBuilder::Finish(bool damaged, TMadeBook& book) {
   headings_.clear();
 }
 
+std::string Collapsed(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace formats

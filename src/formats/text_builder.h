@@ -80,4 +80,7 @@ class TTextBuilder {
   std::vector<THeading> headings_;
 };
 
+// A text from the book with its blanks collapsed to one, none at the ends.
+std::string Collapsed(std::string_view text);
+
 }  // namespace formats

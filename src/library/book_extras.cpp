@@ -396,17 +396,7 @@ std::string ExtrasPathFor(std::string_view statePath) {
 std::string ReadBookExtras(std::string_view path) {
   sys::TFile file;
   if (file.OpenRead(path) != 0) return {};
-  const std::int64_t size = file.Size();
-  if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(std::min(size, kMaxExtrasFileBytes)), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const std::int64_t n = file.Read(text.data() + got, text.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  return text;
+  return file.ReadWhole(kMaxExtrasFileBytes);
 }
 
 void LoadBookExtras(std::string_view path) { BookExtras.Merge(ReadBookExtras(path)); }

@@ -116,17 +116,7 @@ TStateLoad ReadState(const sys::TOpenDirectory& dir, std::string_view name, TSta
 std::string ReadWhole(const sys::TOpenDirectory& dir, std::string_view name, std::int64_t max) {
   sys::TFile file;
   if (dir.OpenRead(name, file) != 0) return {};
-  const std::int64_t size = file.Size();
-  if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(std::min(size, max)), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const std::int64_t n = file.Read(text.data() + got, text.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  return text;
+  return file.ReadWhole(max);
 }
 
 // The state file's bytes for `settings` and RecentBooks; empty when it could

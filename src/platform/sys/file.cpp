@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -104,6 +105,20 @@ std::int64_t TFile::Read(void* buf, std::size_t n) {
     done += static_cast<std::size_t>(r);
   }
   return static_cast<std::int64_t>(done);
+}
+
+std::string TFile::ReadWhole(std::int64_t max) {
+  const std::int64_t size = Size();
+  if (size <= 0) return {};
+  std::string text(static_cast<std::size_t>(std::min(size, max)), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const std::int64_t n = Read(text.data() + got, text.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return text;
 }
 
 DosCode TFile::Write(const void* buf, std::size_t n) {

@@ -39,6 +39,9 @@ class TFile {
 
   // Reads up to n bytes; gives the count (0 at the end) or -1 on error.
   std::int64_t Read(void* buf, std::size_t n);
+  // The whole file from its start, at most `max` bytes; empty when it cannot
+  // be read or is empty. A read that fails midway keeps what came before.
+  std::string ReadWhole(std::int64_t max);
   // Writes all n bytes; 0 or an error code (a full disk gives its code).
   DosCode Write(const void* buf, std::size_t n);
   DosCode Seek(std::int64_t offset);

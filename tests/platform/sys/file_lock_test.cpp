@@ -11,60 +11,16 @@
 #include <string>
 
 #include "platform/sys/scratch_dir.h"
+#include "support/lock_holder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A child process that holds the lock until the parent writes to the pipe.
-class TLockingChild {
- public:
-  explicit TLockingChild(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      sys::TFileLock lock(path, 0);
-      const char held = lock.Held() ? 'y' : 'n';
-      if (::write(ready[1], &held, 1) != 1) ::_exit(2);
-      char c = 0;
-      while (::read(release[0], &c, 1) < 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char held = 0;
-    held_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
-    ::close(ready[0]);
-  }
-  ~TLockingChild() { Release(); }
-  TLockingChild(const TLockingChild&) = delete;
-  TLockingChild& operator=(const TLockingChild&) = delete;
-
-  bool Held() const { return held_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
-
 TEST(FileLock, KeepsASecondProcessOutUntilReleased) {
   TScratchDir dir;
   const std::string path = dir.Of("KALIPSON.LCK");
-  TLockingChild child(path);
+  TLockHolder child(path);
   ASSERT_TRUE(child.Held());
   {
     sys::TFileLock lock(path, 50);
@@ -90,10 +46,10 @@ TEST(FileLock, IsReentrantWithinOneProcess) {
       sys::TFileLock inner(path, 50);
       EXPECT_TRUE(inner.Held());
     }
-    TLockingChild child(path);
+    TLockHolder child(path);
     EXPECT_FALSE(child.Held()) << "the inner hold released the outer one";
   }
-  TLockingChild child(path);
+  TLockHolder child(path);
   EXPECT_TRUE(child.Held());
 }
 
